@@ -1,0 +1,54 @@
+// The data module in remote mode: a year's database reached through a real
+// Firebird server on 127.0.0.1 ("server:path"); a missing year is never created.
+#include "core/GlobalState.h"
+#include "data/UDM.h"
+#include "common/MessageRecorder.h"
+#include "common/TestServer.h"
+#include "common/YearDb.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+TEST(DataModuleRemote, OpensAYearThroughAServerAndNeverCreatesOne)
+{
+    TestServer server;
+    if (!server.unavailable().isEmpty())
+        GTEST_SKIP() << "no Firebird server on this machine: " << server.unavailable().toStdString();
+    ASSERT_TRUE(server.started()) << server.error().toStdString();
+
+    // The year's database, made by the module in local mode, then served.
+    QString served;
+    {
+        YearDb local;
+        delete DM;
+        DM = nullptr;
+        served = server.folder() + QStringLiteral("KIV_DB_2024.FDB");
+        ASSERT_TRUE(QFile::copy(local.path(), served));
+    }
+
+    YearDb year({QStringLiteral("2024"), false});
+    ServerAddress = server.address();
+    DbWorkDir = server.folder();
+    DbPath = server.remotePath(served);
+    MessageRecorder messages;
+    DM = new TDM();
+    ASSERT_TRUE(DM->LURDO.isOpen()) << messages.texts().join(" | ").toStdString();
+    EXPECT_TRUE(messages.calls().isEmpty());
+    db::Query proto(DM->LURDO, QStringLiteral("SELECT MON$REMOTE_PROTOCOL AS P FROM MON$ATTACHMENTS"
+                                              " WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION"));
+    proto.open();
+    EXPECT_EQ(proto.asString("P"), QStringLiteral("TCPv4"));
+    DM->LURDO.execute(QStringLiteral("INSERT INTO FAC (ID_FAC, LIBELLE) VALUES (1, 'par le serveur')"));
+    EXPECT_TRUE(DM->CommitWork());
+    EXPECT_EQ(DM->NextGeneratorValue(QStringLiteral("GEN_MDT")), 1);
+    EXPECT_EQ(DM->GetExpenseState(1), 0);
+    delete DM;
+
+    // Another year that the server does not hold: the connection fails, nothing is created.
+    DbPath = server.remotePath(server.folder() + QStringLiteral("KIV_DB_2025.FDB"));
+    DM = new TDM();
+    EXPECT_FALSE(DM->LURDO.isOpen());
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Impossible de se connecter à la base de données ") + DbPath});
+    EXPECT_TRUE(DM->ProgramEndRequested());
+    EXPECT_FALSE(QFile::exists(server.folder() + QStringLiteral("KIV_DB_2025.FDB")));
+}
