@@ -7,13 +7,20 @@
 // The checks are plain functions over values, so they are tested without
 // windows; a window calls them and shows their refusal through Refuse (or
 // ShowRefusal when the handler goes on), giving the control `field` names.
+//
+// A store that finds a refusal inside a write (on rows it locked, read again)
+// throws it as a TRefusalError: the write guard rolls the operation back, and
+// the window that takes it up shows it. Stores never show a message.
 
 #include "core/MessageBox.h"
 
+#include <QByteArray>
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QWidget;
 
@@ -26,6 +33,21 @@ struct TRefusal {
 using TVerdict = std::optional<TRefusal>;
 using TAsk = std::function<bool(const QString& question)>;
 
+// The one refusal a store throws; what() is the message in UTF-8. One that no
+// window takes up reaches the handler's guard (core/Guard.h), which shows it
+// in the standard error box as any error that escapes a handler.
+class TRefusalError : public std::exception {
+public:
+    explicit TRefusalError(TRefusal refusal) : m_refusal(std::move(refusal)), m_what(m_refusal.message.toUtf8()) {}
+    explicit TRefusalError(const QString& message) : TRefusalError(TRefusal{message}) {}
+    const TRefusal& refusal() const noexcept { return m_refusal; }
+    const char* what() const noexcept override { return m_what.constData(); }
+
+private:
+    TRefusal m_refusal;
+    QByteArray m_what;
+};
+
 // Shows a refusal: its message, when it has one, in the message box of
 // `type` (mtInformation, mtWarning...), then the focus on `focus` when it is
 // enabled.
@@ -33,3 +55,15 @@ void ShowRefusal(const TRefusal& refusal, QWidget* focus, int type = mtInformati
 // ShowRefusal, then the silent abort of the handler.
 [[noreturn]] void Refuse(const TRefusal& refusal, QWidget* focus, int type = mtInformation);
 [[noreturn]] void Refuse(const QString& text, QWidget* focus, int type = mtInformation);
+
+// Runs `operation` (a store's call) and returns what it returns; a refusal it
+// throws is shown and the handler abandoned, as Refuse does.
+template <typename F>
+decltype(auto) RunOrRefuse(F&& operation, QWidget* focus = nullptr, int type = mtInformation)
+{
+    try {
+        return std::forward<F>(operation)();
+    } catch (const TRefusalError& refused) {
+        Refuse(refused.refusal(), focus, type);
+    }
+}
