@@ -333,7 +333,11 @@ QString RegulTooManyText(Presentation presentation, int rows, int limit)
     const QString first = presentation == Presentation::WhitePaper
                               ? QStringLiteral("La fiche ne peut pas prendre plus de dépenses !")
                               : QStringLiteral("La fiche ne peut pas prendre plus de factures !");
-    return first + QStringLiteral(" (%1 lignes ; %2 au plus)").arg(rows).arg(limit);
+    const QString text = first + QStringLiteral(" (%1 lignes ; %2 au plus)").arg(rows).arg(limit);
+    // The way out: the white paper when it takes them, else fewer orders on each sheet.
+    if (presentation == Presentation::PrePrinted && rows <= RegulSlotLimit(Presentation::WhitePaper))
+        return text + QStringLiteral("\rVeuillez imprimer la fiche sur papier blanc.");
+    return text + QStringLiteral("\rVeuillez répartir les mandats sur plusieurs fiches.");
 }
 
 QString TooManyLinesText(Presentation presentation, int lines)

@@ -107,9 +107,20 @@ TEST_F(RegulSheetDocsTest, EachFormPrintsEveryEntryOrNothingWithOneReason)
         const char* refusal;
     } cases[] = {
         {true, 13, 1, nullptr},   // 26: the white form's last slot
-        {true, 9, 2, "La fiche ne peut pas prendre plus de dépenses ! (27 lignes ; 26 au plus)"},
+        {true, 9, 2,
+         "La fiche ne peut pas prendre plus de dépenses ! (27 lignes ; 26 au plus)\r"
+         "Veuillez répartir les mandats sur plusieurs fiches."},
         {false, 10, 1, nullptr},  // 20: the stationery's last slot
-        {false, 7, 2, "La fiche ne peut pas prendre plus de factures ! (21 lignes ; 20 au plus)"},
+        // What the stationery cannot take, the white paper takes up to its 26 slots.
+        {false, 7, 2,
+         "La fiche ne peut pas prendre plus de factures ! (21 lignes ; 20 au plus)\r"
+         "Veuillez imprimer la fiche sur papier blanc."},
+        {false, 13, 1,
+         "La fiche ne peut pas prendre plus de factures ! (26 lignes ; 20 au plus)\r"
+         "Veuillez imprimer la fiche sur papier blanc."},
+        {false, 9, 2,
+         "La fiche ne peut pas prendre plus de factures ! (27 lignes ; 20 au plus)\r"
+         "Veuillez répartir les mandats sur plusieurs fiches."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1, %2 x %3").arg(c.white ? "white" : "stationery").arg(c.orders).arg(c.expenses)
