@@ -101,11 +101,15 @@ QString LineText(const TChapterSheetLine& line, int number, Presentation present
 QString TooManyLinesText(Presentation presentation, int lines)
 {
     const bool stationery = presentation == Presentation::PrePrinted;
-    return QStringLiteral("Ce chapitre compte %1 lignes dotées ; la fiche%2 n'en contient que %3.\r"
-                          "La fiche récapitulative n'est pas imprimée.")
-        .arg(lines)
-        .arg(stationery ? QStringLiteral(" pré-imprimée") : QString())
-        .arg(stationery ? PrePrintedLines : WhitePaperLines);
+    const QString text = QStringLiteral("Ce chapitre compte %1 lignes dotées ; la fiche%2 n'en contient que %3.\r"
+                                        "La fiche récapitulative n'est pas imprimée.")
+                             .arg(lines)
+                             .arg(stationery ? QStringLiteral(" pré-imprimée") : QString())
+                             .arg(stationery ? PrePrintedLines : WhitePaperLines);
+    // The stationery holds more lines than the white paper.
+    if (!stationery && lines <= PrePrintedLines)
+        return text + QStringLiteral("\rImprimez-la sur la fiche pré-imprimée, qui en contient %1.").arg(PrePrintedLines);
+    return text;
 }
 
 QString NoFundedArticleText(const QString& chapter)

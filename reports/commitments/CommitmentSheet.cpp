@@ -44,6 +44,88 @@ constexpr int RegulHeadingShift = 16;
 constexpr int WhiteOrderLeft = 260;
 constexpr int PrePrintedOrderLeft = 264;
 
+// The stationery of the regularisation sheets: the box of each value, in
+// millimetres from the paper's top-left corner. The sheet of payment orders
+// carries the regularisation heading, so its budget line, observation and
+// total sit a little lower than on the other sheets' stationery.
+struct StationeryBox {
+    const char* control;
+    double top, left, width, height;
+    double othersTop = 0;      // the other sheets' top, where it differs
+    double othersHeight = 0;   // and their height
+};
+const StationeryBox RegulStationery[] = {
+    {"lCodeMin", 25.9, 306.9, 9.8, 6.6},
+    {"lExer", 27.0, 372.0, 18.0, 6.6},
+    {"lCodeServ", 41.5, 306.7, 12.2, 6.6},
+    {"lNoFe", 42.6, 378.1, 14.6, 6.6},
+    {"shpObjet", 62.2, 270.9, 43.7, 8.7},
+    {"lObjet", 63.2, 272.5, 40.0, 6.6},
+    {"dbChap1", 141.0, 214.8, 14.0, 5.3},
+    {"dbArt1", 141.0, 230.7, 6.1, 5.3},
+    {"dbPar1", 141.0, 238.9, 6.6, 5.3},
+    {"lOldSolde", 141.0, 247.7, 42.6, 5.3},
+    {"lMontant", 141.0, 308.2, 39.2, 5.3},
+    {"lNewSolde", 141.0, 354.8, 39.2, 5.3},
+    {"LibRegul", 170.9, 215.1, 177.5, 4.5},
+    {"lCapChap", 181.5, 215.1, 15.6, 4.5, 179.4},
+    {"dbChap", 181.5, 230.7, 13.8, 4.5, 179.4},
+    {"lTiretChap", 181.5, 244.5, 5.3, 4.5, 179.4},
+    {"dblChap", 181.5, 249.8, 152.7, 7.1, 179.4},
+    {"lCapArt", 188.6, 215.1, 14.6, 4.5, 186.5},
+    {"dbArt", 188.6, 229.7, 14.8, 4.5, 186.5},
+    {"lTiretArt", 188.6, 244.5, 5.3, 4.5, 186.5},
+    {"dblArt", 188.6, 249.8, 152.7, 7.9, 186.5},
+    {"lPar", 196.8, 215.1, 14.6, 4.5, 194.7},
+    {"dbPar", 196.8, 229.7, 14.8, 4.5, 194.7},
+    {"lTiretPar", 196.8, 244.5, 5.3, 4.5, 194.7},
+    {"dblPar", 196.8, 249.8, 152.7, 5.3, 194.7},
+    {"lObs", 202.1, 215.1, 187.3, 18.3, 200.0, 19.3},
+    {"lMontant1", 212.7, 129.1, 52.1, 5.3, 212.2},
+    {"lDate", 222.5, 364.1, 33.1, 4.5},
+    {"lLettre", 231.8, 36.0, 150.8, 14.3},
+    {"lSignataire", 234.7, 345.8, 48.2, 4.5},
+};
+// The payment orders' slots, one under the other: number, nature, amount.
+constexpr double SlotTop = 51.3;
+constexpr double SlotPitch = 8.2;
+constexpr double SlotHeight = 4.5;
+struct SlotColumn {
+    const char* prefix;
+    double left, width;
+};
+const SlotColumn RegulSlotColumns[] = {{"lNum", 15.9, 7.1}, {"lFact", 23.3, 117.5}, {"lMt", 141.6, 39.7}};
+// The other sheets' one entry: the observation and its amount.
+const StationeryBox RegulEntry[] = {
+    {"lFact1", 42.9, 8.5, 131.5, 52.7},
+    {"lMt1", 42.9, 140.5, 40.7, 5.0},
+};
+
+// Puts the controls of a regularisation sheet's stationery in their boxes.
+void PlaceOnRegulStationery(rpt::Report& r, bool orders, int slotCount)
+{
+    const rpt::Margins& margins = r.page().margins;
+    const auto place = [&](const QString& name, double top, double left, double width, double height) {
+        if (rpt::Control* c = r.find(name))
+            c->setRect(QRect(qRound(rpt::MmToPx(left - margins.left)), qRound(rpt::MmToPx(top - margins.top)),
+                             qRound(rpt::MmToPx(width)), qRound(rpt::MmToPx(height))));
+    };
+    for (const StationeryBox& box : RegulStationery) {
+        const bool own = orders || box.othersTop <= 0;
+        place(QString::fromLatin1(box.control), own ? box.top : box.othersTop, box.left, box.width,
+              orders || box.othersHeight <= 0 ? box.height : box.othersHeight);
+    }
+    if (!orders) {
+        for (const StationeryBox& box : RegulEntry)
+            place(QString::fromLatin1(box.control), box.top, box.left, box.width, box.height);
+        return;
+    }
+    for (int k = 1; k <= slotCount; ++k)
+        for (const SlotColumn& column : RegulSlotColumns)
+            place(QString::fromLatin1(column.prefix) + QString::number(k), SlotTop + (k - 1) * SlotPitch, column.left,
+                  column.width, SlotHeight);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -251,7 +333,11 @@ QString RegulTooManyText(Presentation presentation, int rows, int limit)
     const QString first = presentation == Presentation::WhitePaper
                               ? QStringLiteral("La fiche ne peut pas prendre plus de dépenses !")
                               : QStringLiteral("La fiche ne peut pas prendre plus de factures !");
-    return first + QStringLiteral(" (%1 lignes ; %2 au plus)").arg(rows).arg(limit);
+    const QString text = first + QStringLiteral(" (%1 lignes ; %2 au plus)").arg(rows).arg(limit);
+    // The way out: the white paper when it takes them, else fewer orders on each sheet.
+    if (presentation == Presentation::PrePrinted && rows <= RegulSlotLimit(Presentation::WhitePaper))
+        return text + QStringLiteral("\rVeuillez imprimer la fiche sur papier blanc.");
+    return text + QStringLiteral("\rVeuillez répartir les mandats sur plusieurs fiches.");
 }
 
 QString TooManyLinesText(Presentation presentation, int lines)
@@ -335,7 +421,15 @@ int TCommitmentSheetForm::Slots() const
     const bool white = m_presentation == Presentation::WhitePaper;
     if (m_series == sheetdoc::Series::Commitments)
         return white ? sheetdoc::WhitePaperRows : sheetdoc::PrePrintedRows;
-    return white ? sheetdoc::RegulWhitePaperSlots : sheetdoc::PrePrintedRows;
+    if (white)
+        return sheetdoc::RegulWhitePaperSlots;
+    // The stationery of the other regularisation sheets has the one entry.
+    return m_series == sheetdoc::Series::RegulOrders ? sheetdoc::PrePrintedRows : 1;
+}
+
+bool TCommitmentSheetForm::OnRegulStationery() const
+{
+    return m_presentation == Presentation::PrePrinted && m_series != sheetdoc::Series::Commitments;
 }
 
 rpt::Band* sheetdoc::BuildSheetPage(rpt::Report& r, Presentation presentation)
@@ -507,14 +601,19 @@ void TCommitmentSheetForm::BuildDesign()
     // other in the editor as they print with twenty rows.
     const int rowHeight = white ? 32 : 30;
     const int designStep = white ? 33 : 30;
+    // The other regularisation sheets' stationery numbers nothing.
+    const bool numbered = !OnRegulStationery() || m_series == sheetdoc::Series::RegulOrders;
     for (int k = 1; k <= rows; ++k) {
         const int top = FirstRowTop + (k - 1) * designStep;
-        sheetdoc::AddRowLabel(band, m_presentation, QStringLiteral("lNum%1").arg(k), QRect(4, top, 40, rowHeight));
+        if (numbered)
+            sheetdoc::AddRowLabel(band, m_presentation, QStringLiteral("lNum%1").arg(k), QRect(4, top, 40, rowHeight));
         sheetdoc::AddRowLabel(band, m_presentation, QStringLiteral("lFact%1").arg(k), QRect(44, top, 510, rowHeight),
                               Qt::AlignLeft, true);
         sheetdoc::AddRowLabel(band, m_presentation, QStringLiteral("lMt%1").arg(k), QRect(566, top, 158, rowHeight),
                               Qt::AlignRight);
     }
+    if (OnRegulStationery())
+        PlaceOnRegulStationery(report(), m_series == sheetdoc::Series::RegulOrders, rows);
 }
 
 void TCommitmentSheetForm::RptBeforePrint()
@@ -724,6 +823,18 @@ void TCommitmentSheetForm::FillRegulRows(const TSheetPrintHeader& header)
     rpt::Control* first = r.find(QStringLiteral("lFact1"));
     const sheetdoc::RowPlacement place = sheetdoc::PlaceRows(m_presentation, true, int(entries.size()),
                                                              first ? first->top() : FirstRowTop);
+    // On the stationery each entry prints on its own slot, where the layout
+    // puts it: a row reaches down to the next slot, and the entries end where
+    // the slots do.
+    const bool onSlots = OnRegulStationery();
+    const auto slotTop = [&r](int k) {
+        const rpt::Control* c = r.findNumbered(QStringLiteral("lFact"), k);
+        return c ? c->top() : 0;
+    };
+    int slotsBottom = 0;
+    for (int k = 1; k <= Slots(); ++k)
+        if (const rpt::Control* c = r.findNumbered(QStringLiteral("lFact"), k))
+            slotsBottom = std::max(slotsBottom, c->bottom());
     std::vector<rpt::StackRow> rows;
     for (int k = 1; k <= entries.size(); ++k) {
         const sheetdoc::TRegulPrintRow& entry = entries[k - 1];
@@ -732,6 +843,8 @@ void TCommitmentSheetForm::FillRegulRows(const TSheetPrintHeader& header)
         rpt::Label* labels[3] = {};
         for (int i = 0; i < 3; ++i) {
             labels[i] = r.find<rpt::Label>(QString::fromLatin1(prefixes[i]) + QString::number(k));
+            if (!labels[i])
+                continue;   // the other sheets' stationery has no number
             labels[i]->setCaption(texts[i]);
             labels[i]->setEnabled(true);
             labels[i]->setFontSize(entry.order ? 10 : 9);
@@ -747,9 +860,16 @@ void TCommitmentSheetForm::FillRegulRows(const TSheetPrintHeader& header)
                 labels[1]->setWidth(right - left);
             }
         }
-        rows.push_back({labels[1], {labels[0], labels[2]}, place.step, RowGap});
+        std::vector<rpt::Control*> beside;
+        for (rpt::Label* l : {labels[0], labels[2]})
+            if (l)
+                beside.push_back(l);
+        int pitch = place.step;
+        if (onSlots)
+            pitch = k < Slots() && slotTop(k + 1) > slotTop(k) ? slotTop(k + 1) - slotTop(k) : labels[1]->height();
+        rows.push_back({labels[1], beside, pitch, RowGap});
     }
-    const int bottom = white ? WhiteRowsBottom : place.firstTop + RowsHeight;
+    const int bottom = white ? WhiteRowsBottom : onSlots ? slotsBottom : place.firstTop + RowsHeight;
     rpt::StackRows(rows, place.firstTop, bottom, rpt::MinFontPoints);
 }
 

@@ -179,6 +179,7 @@ private:
     void FillRows(const TSheetPrintHeader& header);
     void FillRegulRows(const TSheetPrintHeader& header);
     int Slots() const;
+    bool OnRegulStationery() const;
     void SetText(const QString& control, const QString& text);
 
     sheetdoc::Presentation m_presentation;

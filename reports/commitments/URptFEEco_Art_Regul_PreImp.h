@@ -1,6 +1,7 @@
 #pragma once
 // TfrmRptFEEco_Art_Regul_PreImp: a regularisation sheet of a transfer, the amending budget or a cancellation, printed on the pre-printed stationery, at the positions stored under RPTFEECO_ART_REGUL_PREIMP
-// (report RptFEEco_Art_Regul_PreImp). Printed from the regularisation window:
+// (report RptFEEco_Art_Regul_PreImp). Without stored positions, each
+// value prints in its box of the stationery. Printed from the regularisation window:
 //     TfrmRptFEEco_Art_Regul_PreImp form;
 //     form.IdEng = idEng;
 //     form.Preview(this);

@@ -35,7 +35,7 @@ TfrmRptOrdVir::TfrmRptOrdVir() : TRptTransferForm(QStringLiteral("RptOrdVir"), Q
 
 QString TfrmRptOrdVir::TooManyInvoicesText(const QString& name)
 {
-    return name + S(" a plus de 13 factures !\nSeules les 13 premières sont prises en compte.");
+    return name + S(" a plus de 13 factures !\nLe montant les compte toutes ; seules les 13 premières sont listées.");
 }
 
 void TfrmRptOrdVir::BuildDesign()

@@ -139,10 +139,19 @@ TEST_F(BudgetDocumentsTest, ChapterSheetTotalsEveryFundedLineOrPrintsNothing)
         bool white;
         int lines;
         bool prints;
+        const char* refusal = nullptr;
     };
     int chapterNo = 10;
-    for (const Case& c : {Case{true, 3, true}, Case{true, 19, true}, Case{true, 25, false}, Case{false, 35, true},
-                          Case{false, 36, false}}) {
+    // The white paper's refusal points to the stationery, which holds more lines.
+    for (const Case& c :
+         {Case{true, 3, true}, Case{true, 19, true},
+          Case{true, 25, false,
+               "Ce chapitre compte 25 lignes dotées ; la fiche n'en contient que 19.\rLa fiche récapitulative n'est "
+               "pas imprimée.\rImprimez-la sur la fiche pré-imprimée, qui en contient 35."},
+          Case{false, 35, true},
+          Case{false, 36, false,
+               "Ce chapitre compte 36 lignes dotées ; la fiche pré-imprimée n'en contient que 35.\rLa fiche "
+               "récapitulative n'est pas imprimée."}}) {
         SCOPED_TRACE(QStringLiteral("%1 lines, %2").arg(c.lines).arg(c.white ? "white" : "stationery").toStdString());
         const QString chapter = QStringLiteral("21-%1").arg(chapterNo++);
         rows::BudgetLine(chapter, QString(), QString(), QStringLiteral("Chapitre ") + chapter);
@@ -169,7 +178,7 @@ TEST_F(BudgetDocumentsTest, ChapterSheetTotalsEveryFundedLineOrPrintsNothing)
         const auto pages = form->Prepare();
         if (!c.prints) {
             EXPECT_EQ(pages->count(), 0);
-            EXPECT_TRUE(pages->refusal.contains(QString::number(c.lines))) << pages->refusal.toStdString();
+            EXPECT_EQ(pages->refusal, QString::fromUtf8(c.refusal));
             continue;
         }
         ASSERT_EQ(pages->count(), 1) << pages->refusal.toStdString();

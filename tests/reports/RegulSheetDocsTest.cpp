@@ -12,11 +12,11 @@
 
 namespace {
 
-class RegulSheetDocsTest : public DocumentTest {
+class RegulSheetDocsTest : public SignedDocumentTest {
 protected:
     void SetUp() override
     {
-        DocumentTest::SetUp();
+        SignedDocumentTest::SetUp();
         rows::BudgetLine(QStringLiteral("21-03"), QString(), QString(), QStringLiteral("Matériel et mobilier"));
         line = rows::BudgetLine(QStringLiteral("21-03"), QStringLiteral("02"), QString(),
                                 QStringLiteral("Mobilier de bureau"), rows::Money("10000"));
@@ -107,9 +107,20 @@ TEST_F(RegulSheetDocsTest, EachFormPrintsEveryEntryOrNothingWithOneReason)
         const char* refusal;
     } cases[] = {
         {true, 13, 1, nullptr},   // 26: the white form's last slot
-        {true, 9, 2, "La fiche ne peut pas prendre plus de dépenses ! (27 lignes ; 26 au plus)"},
+        {true, 9, 2,
+         "La fiche ne peut pas prendre plus de dépenses ! (27 lignes ; 26 au plus)\r"
+         "Veuillez répartir les mandats sur plusieurs fiches."},
         {false, 10, 1, nullptr},  // 20: the stationery's last slot
-        {false, 7, 2, "La fiche ne peut pas prendre plus de factures ! (21 lignes ; 20 au plus)"},
+        // What the stationery cannot take, the white paper takes up to its 26 slots.
+        {false, 7, 2,
+         "La fiche ne peut pas prendre plus de factures ! (21 lignes ; 20 au plus)\r"
+         "Veuillez imprimer la fiche sur papier blanc."},
+        {false, 13, 1,
+         "La fiche ne peut pas prendre plus de factures ! (26 lignes ; 20 au plus)\r"
+         "Veuillez imprimer la fiche sur papier blanc."},
+        {false, 9, 2,
+         "La fiche ne peut pas prendre plus de factures ! (27 lignes ; 20 au plus)\r"
+         "Veuillez répartir les mandats sur plusieurs fiches."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1, %2 x %3").arg(c.white ? "white" : "stationery").arg(c.orders).arg(c.expenses)
@@ -236,4 +247,107 @@ TEST_F(RegulSheetDocsTest, ANewSheetWithoutLinesPrintsAsAnExpenseOfNothing)
         EXPECT_EQ(page.textsOf(QStringLiteral("lMontant")), QStringList{QStringLiteral("0.00")});
         EXPECT_EQ(page.textsOf(QStringLiteral("lNewSolde")), page.textsOf(QStringLiteral("lOldSolde")));
     }
+}
+
+// The two stationery forms print each value in its box of the stationery
+// (millimetres from the paper's corner; the other sheets' stationery sets
+// the budget line, observation and total a little higher), each entry of a
+// payment-order sheet on its own slot; a stored layout still moves them.
+TEST_F(RegulSheetDocsTest, TheStationeryFormsPrintInTheirBoxesUnlessALayoutIsStored)
+{
+    // A line with a paragraph, so that every row of the budget line prints.
+    line = rows::BudgetLine(QStringLiteral("21-03"), QStringLiteral("02"), QStringLiteral("01"),
+                            QStringLiteral("Bureaux"), rows::Money("10000"));
+    const qint64 orders = Sheet(QStringLiteral("0002"), SheetObject::Expense, SheetOrigin::PaymentOrders,
+                                rows::Money("200"));
+    OrderOnSheet(orders, 1, 1);
+    OrderOnSheet(orders, 2, 1);
+    const qint64 copied = Sheet(QStringLiteral("0003"), SheetObject::Economy, SheetOrigin::Transfer,
+                                rows::Money("700"), QStringLiteral("Transfert reçu"));
+
+    struct Box {
+        const char* control;
+        double top, left, width, height;
+        double othersTop = 0, othersHeight = 0;
+    };
+    const Box boxes[] = {
+        {"lExer", 27.0, 372.0, 18.0, 6.6},          {"lCodeMin", 25.9, 306.9, 9.8, 6.6},
+        {"lCodeServ", 41.5, 306.7, 12.2, 6.6},      {"lNoFe", 42.6, 378.1, 14.6, 6.6},
+        {"shpObjet", 62.2, 270.9, 43.7, 8.7},       {"lObjet", 63.2, 272.5, 40.0, 6.6},
+        {"dbChap1", 141.0, 214.8, 14.0, 5.3},       {"dbArt1", 141.0, 230.7, 6.1, 5.3},
+        {"dbPar1", 141.0, 238.9, 6.6, 5.3},         {"lOldSolde", 141.0, 247.7, 42.6, 5.3},
+        {"lMontant", 141.0, 308.2, 39.2, 5.3},      {"lNewSolde", 141.0, 354.8, 39.2, 5.3},
+        {"LibRegul", 170.9, 215.1, 177.5, 4.5},     {"lCapChap", 181.5, 215.1, 15.6, 4.5, 179.4},
+        {"dbChap", 181.5, 230.7, 13.8, 4.5, 179.4}, {"dblChap", 181.5, 249.8, 152.7, 7.1, 179.4},
+        {"lCapArt", 188.6, 215.1, 14.6, 4.5, 186.5}, {"dbArt", 188.6, 229.7, 14.8, 4.5, 186.5},
+        {"dblArt", 188.6, 249.8, 152.7, 7.9, 186.5}, {"lPar", 196.8, 215.1, 14.6, 4.5, 194.7},
+        {"lTiretPar", 196.8, 244.5, 5.3, 4.5, 194.7}, {"dblPar", 196.8, 249.8, 152.7, 5.3, 194.7},
+        {"lObs", 202.1, 215.1, 187.3, 18.3, 200.0, 19.3}, {"lMontant1", 212.7, 129.1, 52.1, 5.3, 212.2},
+        {"lDate", 222.5, 364.1, 33.1, 4.5},         {"lLettre", 231.8, 36.0, 150.8, 14.3},
+        {"lSignataire", 234.7, 345.8, 48.2, 4.5},
+    };
+    // top, left, width (and height when given) of an item, in millimetres.
+    const auto expectAt = [](const rpt::Page& page, const QString& control, double top, double left, double width,
+                             double height = 0) {
+        SCOPED_TRACE(control.toStdString());
+        const rpt::PageItem* item = page.item(control);
+        ASSERT_NE(item, nullptr);
+        EXPECT_NEAR(rpt::PxToMm(item->rect.top()), top, 1.0);
+        EXPECT_NEAR(rpt::PxToMm(item->rect.left()), left, 1.0);
+        EXPECT_NEAR(rpt::PxToMm(item->rect.width()), width, 1.0);
+        if (height > 0) {
+            EXPECT_NEAR(rpt::PxToMm(item->rect.height()), height, 1.0);
+        }
+    };
+
+    for (bool ofOrders : {true, false}) {
+        SCOPED_TRACE(ofOrders ? "payment orders" : "other sheets");
+        const auto pages = ofOrders ? Print<TfrmRptFEDep_Regul_PreImp>(orders)
+                                    : Print<TfrmRptFEEco_Art_Regul_PreImp>(copied);
+        ASSERT_EQ(pages->count(), 1) << pages->refusal.toStdString();
+        const rpt::Page& page = pages->page(0);
+        for (const Box& box : boxes) {
+            if (!ofOrders && QLatin1String(box.control) == QLatin1String("LibRegul"))
+                continue;
+            const bool other = !ofOrders && box.othersTop > 0;
+            expectAt(page, QString::fromLatin1(box.control), other ? box.othersTop : box.top, box.left, box.width,
+                     !ofOrders && box.othersHeight > 0 ? box.othersHeight : box.height);
+        }
+        if (ofOrders) {
+            // An expense, its order, an expense, its order: one slot each, 8.2 mm apart.
+            for (int k = 1; k <= 4; ++k) {
+                const double top = 51.3 + (k - 1) * 8.2;
+                expectAt(page, QStringLiteral("lMt%1").arg(k), top, 141.6, 39.7);
+                if (k % 2) {
+                    expectAt(page, QStringLiteral("lNum%1").arg(k), top, 15.9, 7.1);
+                    expectAt(page, QStringLiteral("lFact%1").arg(k), top, 23.3, 117.5);
+                } else {
+                    EXPECT_NEAR(rpt::PxToMm(page.item(QStringLiteral("lFact%1").arg(k))->rect.top()), top, 1.0);
+                }
+            }
+        } else {
+            expectAt(page, QStringLiteral("lFact1"), 42.9, 8.5, 131.5);
+            expectAt(page, QStringLiteral("lMt1"), 42.9, 140.5, 40.7);
+        }
+        ExpectTextsInTheirBoxes(page);
+    }
+
+    // A stored position wins over the stationery's box, and the entries
+    // follow their stored slots.
+    rows::Write([&] {
+        rows::Exec(QStringLiteral("INSERT INTO REPORT (REPORTNAME, COMPNAME, PLEFT, PTOP, PHEIGHT, PWIDTH) "
+                                  "VALUES ('RPTFEDEP_REGUL_PREIMP', 'LEXER', 900, 60, 0, 0)"));
+        rows::Exec(QStringLiteral("INSERT INTO REPORT (REPORTNAME, COMPNAME, PLEFT, PTOP, PHEIGHT, PWIDTH) "
+                                  "VALUES ('RPTFEDEP_REGUL_PREIMP', 'LMT2', 0, 200, 0, 0)"));
+        rows::Exec(QStringLiteral("INSERT INTO REPORT (REPORTNAME, COMPNAME, PLEFT, PTOP, PHEIGHT, PWIDTH) "
+                                  "VALUES ('RPTFEDEP_REGUL_PREIMP', 'LFACT2', 0, 200, 0, 0)"));
+    });
+    const auto pages = Print<TfrmRptFEDep_Regul_PreImp>(orders);
+    ASSERT_EQ(pages->count(), 1);
+    const rpt::Page& page = pages->page(0);
+    const QPointF band = page.bands.at(0).rect.topLeft();
+    EXPECT_EQ(page.item(QStringLiteral("lExer"))->rect.topLeft() - band, QPointF(900, 60));
+    EXPECT_EQ(page.item(QStringLiteral("lFact2"))->rect.top() - band.y(), 200);
+    EXPECT_EQ(page.item(QStringLiteral("lMt2"))->rect.top() - band.y(), 200);
+    EXPECT_NEAR(rpt::PxToMm(page.item(QStringLiteral("lCodeMin"))->rect.top()), 25.9, 1.0);
 }

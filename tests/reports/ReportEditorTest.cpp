@@ -412,6 +412,12 @@ TEST_F(ReportEditorTest, TheRegularisationHeadingIsPlacedInTheEditorAndPrintsThe
     ASSERT_NE(heading, nullptr);
     EXPECT_EQ(heading->caption,
               QStringLiteral("FICHE DE REGULARISATION DES DEPENSES EFFECTUEES DANS LE CADRE DU CONTROLE A POSTERIORI"));
+    // With nothing stored, the editor shows the stationery's box: 170.9 mm
+    // from the paper's top and 215.1 mm from its left (the band starts 10 mm
+    // down and 2 mm in).
+    EXPECT_NEAR(rpt::PxToMm(heading->y()) + 10, 170.9, 1.0);
+    EXPECT_NEAR(rpt::PxToMm(heading->x()) + 2, 215.1, 1.0);
+    EXPECT_NEAR(rpt::PxToMm(heading->width()), 177.5, 1.0);
     editor->SelectControl(heading);
     for (int i = 0; i < 5; ++i)
         QTest::keyClick(editor->edPTop, Qt::Key_Down, Qt::ControlModifier);

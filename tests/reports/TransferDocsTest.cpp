@@ -223,7 +223,9 @@ TEST_F(TransferDocsTest, BankOrderOfFourteenInvoicesShowsThirteenRowsAndPaysAllF
     EXPECT_EQ(page.textsOf(QStringLiteral("lNoF14")), QStringList());
     EXPECT_EQ(Text(page, QStringLiteral("lMontant")), QStringLiteral("14 000.00"));
     EXPECT_EQ(Text(page, QStringLiteral("lMontant1")), QStringLiteral("14 000.00"));
-    EXPECT_EQ(pages->warnings, QStringList{TfrmRptOrdVir::TooManyInvoicesText(QStringLiteral("SARL ALPHA"))});
+    // The message says what the page does: every amount counted, 13 invoices listed.
+    EXPECT_EQ(pages->warnings, QStringList{QStringLiteral("SARL ALPHA a plus de 13 factures !\nLe montant les compte "
+                                                          "toutes ; seules les 13 premières sont listées.")});
 }
 
 TEST_F(TransferDocsTest, BankOrderKeepsALongNameInsideItsBox)
