@@ -83,10 +83,12 @@ bool OpenCopy()
     BindCodes(busiest);
     busiest.open();
     sample.line = busiest.asInt(QStringLiteral("ID_FNM"));
+    // Taken off the sheet again after each add: none that an order pays.
     sample.freeForSheet = Ids(QStringLiteral("SELECT ID_DEPENSE FROM DEPENSE D WHERE ID_FNM=:ID_FNM "
                                              "AND TYPE_DEPENSE=:INVOICE "
                                              "AND NOT EXISTS (SELECT 1 FROM DET_ENG E WHERE E.ID_DETAIL=D.ID_DEPENSE "
-                                             "AND E.OBJET=:EXPENSE_LINE)"),
+                                             "AND E.OBJET=:EXPENSE_LINE) "
+                                             "AND NOT EXISTS (SELECT 1 FROM DET_MDT M WHERE M.ID_DETAIL=D.ID_DEPENSE)"),
                               sample.line);
     sample.freeForOrder = Ids(QStringLiteral("SELECT ID_DEPENSE FROM DEPENSE D WHERE ID_FNM=:ID_FNM "
                                              "AND TYPE_DEPENSE=:INVOICE "

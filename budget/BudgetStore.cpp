@@ -7,6 +7,7 @@
 #include "data/ShownRow.h"
 #include "data/UDM.h"
 #include "db/Database.h"
+#include "documents/RegularisationHolds.h"
 
 TBudgetStore::TBudgetStore() = default;
 TBudgetStore::~TBudgetStore() = default;
@@ -97,6 +98,8 @@ void TBudgetStore::SaveAllocations(qint64 idFnm, const QString& chapter, bool ar
     // amount of 0 when it is still the line's last sheet (another sheet may
     // have been given to the line since the checks ran).
     const std::optional<TSheet> amending = AmendingSheet(idFnm);
+    if (amending && a.bs != amending->amount)
+        RequireAmendingUnheld(idFnm);
     if (!a.bs.isZero()) {
         const bool positive = a.bs > Currency();
         const QString obs = DM->Queries().GetServiceObservation(
@@ -112,6 +115,16 @@ void TBudgetStore::SaveAllocations(qint64 idFnm, const QString& chapter, bool ar
             throw TRefusalError(budget::AmendingSheetNotLastRefusal);
         m_sheets.DeleteSheet(amending->id);
     }
+}
+
+void TBudgetStore::RequireAmendingUnheld(qint64 idFnm)
+{
+    // Asked with the line locked by its update above: a regularisation
+    // copying the amending sheet locks the line too.
+    const QList<TRegulHold> holds = RegularisationHolds(LineObject::AmendingBudget, idFnm);
+    if (!holds.isEmpty())
+        throw TRefusalError(HeldDocumentRefusal(QStringLiteral("Le budget modificatif"), holds.first(),
+                                                QStringLiteral("Modification impossible.")));
 }
 
 void TBudgetStore::WriteSheet(qint64 idFnm, const std::optional<TSheet>& stored, SheetOrigin origin,

@@ -66,10 +66,14 @@ public:
     // since the checks ran) is refused with budget::FirstNumberTakenRefusal
     // (a TRefusalError), so the caller's write operation stores nothing; so is an
     // amending budget of 0 whose sheet is no longer its line's last
-    // (budget::AmendingSheetNotLastRefusal).
+    // (budget::AmendingSheetNotLastRefusal), and a change of the amending
+    // budget a regularisation sheet copied while it holds it (the refusal
+    // names the sheet).
     void SaveAllocations(qint64 idFnm, const QString& chapter, bool article, const budget::Allocations& a);
 
 private:
+    // Refuses a change of the line's amending sheet a regularisation sheet holds.
+    void RequireAmendingUnheld(qint64 idFnm);
     void WriteSheet(qint64 idFnm, const std::optional<TSheet>& stored, SheetOrigin origin, const QString& number,
                     const QDate& sheetDate, const QString& obs, const QDate& visaDate, SheetObject objet,
                     Currency amount, bool withObjet);

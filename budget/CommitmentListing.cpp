@@ -213,5 +213,10 @@ TVerdict TCommitmentListing::DeleteRefusal(qint64 idEng)
     if (!number.trimmed().isEmpty() && !q.isNull(QStringLiteral("LAST_NO"))
         && criteria::CompareStoredText(q.asString(QStringLiteral("LAST_NO")), number) != 0)
         return TRefusal{QStringLiteral("Seule la dernière fiche d'une imputation peut être supprimée !")};
+    // An expense a payment order pays stays committed: its sheet goes only
+    // once the orders have let it go.
+    const QStringList orders = sheets.PayingOrders(idEng);
+    if (!orders.isEmpty())
+        return TRefusal{TSheetStore::PaidExpensesRefusal(orders, true)};
     return std::nullopt;
 }

@@ -65,9 +65,10 @@ public:
 
     // Why the sheet cannot be deleted from the listing, as it stands now (the
     // caller reads it inside its deleting transaction, which it locks the
-    // sheet and its budget line for): a visa, an origin
+    // sheet, its budget line and its expenses for): a visa, an origin
     // other than a user commitment, a cancellation, a later sheet on its
-    // line, or the sheet gone. None when it can be deleted.
+    // line, an expense a payment order pays, or the sheet gone. None when it
+    // can be deleted.
     static TVerdict DeleteRefusal(qint64 idEng);
 
     // The budget line of a chapter, article and paragraph; -1 when none.

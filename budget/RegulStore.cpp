@@ -479,12 +479,16 @@ void TRegulStore::SetObservation(qint64 idEng, const QString& obs)
 void TRegulStore::CarryVisa(qint64 idEng, const QString& previousNumber, const QDate& previousDate)
 {
     const std::optional<TRegulSheet> sheet = Read(idEng);
-    if (!sheet || !sheet->HasVisa() || sheet->kind != SheetOrigin::PaymentOrders)
+    if (!sheet || sheet->kind != SheetOrigin::PaymentOrders)
+        return;
+    const QString previous = previousNumber.trimmed();
+    // Nothing given before and nothing to give.
+    if (!sheet->HasVisa() && previous.isEmpty())
         return;
     // The ordinary sheets holding an expense of the sheet's orders, read in
-    // one query from the sheet's lines; each then takes this sheet's visa when
-    // it has none, or the one this sheet gave before; a sheet visaed
-    // otherwise keeps its own.
+    // one query from the sheet's lines. Each takes this sheet's visa when it
+    // has none, and follows the visa this sheet gave it before: changed with
+    // it, taken off with it. A sheet visaed otherwise keeps its own.
     db::Query sheets(DM->LURDO, QStringLiteral(
         "SELECT DISTINCT L.ID_ENG FROM DET_ENG_REG R "
         "JOIN DET_MDT D ON D.ID_MDT=R.ID_DETAIL "
@@ -494,15 +498,19 @@ void TRegulStore::CarryVisa(qint64 idEng, const QString& previousNumber, const Q
     sheets.setParam(QStringLiteral("ORDER_LINE"), toDb(LineObject::PaymentOrder));
     sheets.setParam(QStringLiteral("EXPENSE_LINE"), toDb(LineObject::Expense));
     sheets.open();
-    db::Query q(DM->LURDO, QStringLiteral(
-        "UPDATE ENT_ENG SET NO_VISA=:NO_VISA, DATE_VISA=:DATE_VISA WHERE ID_ENG=:ID_ENG "
-        "AND (TRIM(COALESCE(NO_VISA, ''))='' "
-        "     OR (TRIM(NO_VISA)=:PREVIOUS AND DATE_VISA IS NOT DISTINCT FROM :PREVIOUS_DATE))"));
+    const QString given = QStringLiteral("(TRIM(NO_VISA)=:PREVIOUS AND DATE_VISA IS NOT DISTINCT FROM :PREVIOUS_DATE)");
+    db::Query q(DM->LURDO, QStringLiteral("UPDATE ENT_ENG SET NO_VISA=:NO_VISA, DATE_VISA=:DATE_VISA "
+                                          "WHERE ID_ENG=:ID_ENG AND ")
+                               + (sheet->HasVisa() ? QStringLiteral("(TRIM(COALESCE(NO_VISA, ''))='' OR ") + given
+                                                         + QStringLiteral(")")
+                                                   : given));
+    // A visa taken off leaves no date behind.
+    const QDate visaDate = sheet->HasVisa() ? sheet->visaDate : QDate();
     for (sheets.first(); !sheets.eof(); sheets.next()) {
-        q.setParam(QStringLiteral("NO_VISA"), sheet->visaNumber);
-        q.setParam(QStringLiteral("DATE_VISA"), sheet->visaDate);
+        q.setParam(QStringLiteral("NO_VISA"), sheet->visaNumber.trimmed());
+        q.setParam(QStringLiteral("DATE_VISA"), visaDate);
         q.setParam(QStringLiteral("ID_ENG"), sheets.asInt(QStringLiteral("ID_ENG")));
-        q.setParam(QStringLiteral("PREVIOUS"), previousNumber.trimmed());
+        q.setParam(QStringLiteral("PREVIOUS"), previous);
         q.setParam(QStringLiteral("PREVIOUS_DATE"), previousDate);
         q.exec();
     }

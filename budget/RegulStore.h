@@ -144,9 +144,10 @@ public:
     void Update(const TRegulSheet& entry);
     void SetObservation(qint64 idEng, const QString& obs);
     // The visa of a payment-order sheet carried to the ordinary sheets that
-    // hold an expense of its orders, in one statement: an empty visa changes
-    // nothing; a visa replaces an empty one or the one the sheet gave before
-    // (`previousNumber`, `previousDate`), never another.
+    // hold an expense of its orders: a visa replaces an empty one or the one
+    // the sheet gave before (`previousNumber`, `previousDate`), never another;
+    // a visa taken off leaves the sheets that held the one it gave without
+    // visa, and the others as they are.
     void CarryVisa(qint64 idEng, const QString& previousNumber, const QDate& previousDate);
     // Adds an order to a payment-order sheet at `idFnm`'s share, numbered
     // after the sheet's highest line; refused when the sheet has a visa or

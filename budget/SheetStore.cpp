@@ -7,6 +7,7 @@
 #include "data/UDM.h"
 #include "db/Database.h"
 #include "documents/DocumentNumbers.h"
+#include "documents/RegularisationHolds.h"
 
 #include <algorithm>
 #include <memory>
@@ -267,6 +268,7 @@ TSheetSync TSheetStore::AddExpenseLine(qint64 idEng, qint64 idDepense, Currency 
 TSheetSync TSheetStore::RemoveExpenseLine(qint64 idEng, qint64 idDepense)
 {
     RequireOpenSheet(LockSheet(idEng));
+    RequireUnpaid(idEng, idDepense);
     m_lines.RemoveExpense(idEng, idDepense);
     return SyncHeader(idEng);
 }
@@ -274,8 +276,56 @@ TSheetSync TSheetStore::RemoveExpenseLine(qint64 idEng, qint64 idDepense)
 TSheetSync TSheetStore::RemoveLineAt(qint64 idEng, int noLine)
 {
     RequireOpenSheet(LockSheet(idEng));
+    // The line's expense as the locked sheet holds it now.
+    for (const TDocumentLine& line : Lines(idEng))
+        if (line.noLine == noLine)
+            RequireUnpaid(idEng, line.idDepense);
     m_lines.RemoveAt(idEng, noLine);
     return SyncHeader(idEng);
+}
+
+void TSheetStore::RequireUnpaid(qint64 idEng, qint64 idDepense)
+{
+    const QStringList orders = PayingOrders(idEng, idDepense);
+    if (!orders.isEmpty())
+        throw TRefusalError(PaidExpensesRefusal(orders, false));
+}
+
+QStringList TSheetStore::PayingOrders(qint64 idEng, qint64 idDepense)
+{
+    if (idDepense > 0)
+        LockRow(QStringLiteral("DEPENSE"), QStringLiteral("ID_DEPENSE"), idDepense);
+    else
+        LockSheetExpenses(idEng);
+    const QString expenses = idDepense > 0
+        ? QStringLiteral("D.ID_DETAIL=:ID_DEPENSE")
+        : QStringLiteral("D.ID_DETAIL IN (SELECT L.ID_DETAIL FROM DET_ENG L WHERE L.ID_ENG=:ID_ENG AND L.OBJET=:OBJET)");
+    db::Query q(DM->LURDO, QStringLiteral("SELECT DISTINCT M.ID_MDT, M.NO_MDT FROM DET_MDT D "
+                                          "JOIN ENT_MDT M ON M.ID_MDT=D.ID_MDT WHERE ")
+                               + expenses + QStringLiteral(" ORDER BY M.NO_MDT, M.ID_MDT"));
+    if (idDepense > 0) {
+        q.setParam(QStringLiteral("ID_DEPENSE"), idDepense);
+    } else {
+        q.setParam(QStringLiteral("ID_ENG"), idEng);
+        q.setParam(QStringLiteral("OBJET"), toDb(LineObject::Expense));
+    }
+    q.open();
+    QStringList orders;
+    for (q.first(); !q.eof(); q.next()) {
+        const QString number = q.asString(QStringLiteral("NO_MDT")).trimmed();
+        // An order saved without a number is named by its internal number.
+        orders << (number.isEmpty() ? QStringLiteral("d'ordre %1").arg(q.asInt(QStringLiteral("ID_MDT"))) : number);
+    }
+    return orders;
+}
+
+QString TSheetStore::PaidExpensesRefusal(const QStringList& orders, bool wholeSheet)
+{
+    const QString named = orders.size() == 1 ? QStringLiteral("le mandat N° ") + orders.first()
+                                             : QStringLiteral("les mandats N° ") + orders.join(QStringLiteral(", "));
+    return wholeSheet ? QStringLiteral("Des dépenses de cette fiche figurent sur ") + named
+                            + QStringLiteral(" !\rSuppression impossible.")
+                      : QStringLiteral("Cette dépense figure sur ") + named + QStringLiteral(" !\rRetrait impossible.");
 }
 
 void TSheetStore::RenumberLines(qint64 idEng, const QList<qint64>& expenseIds)
@@ -560,6 +610,17 @@ bool TSheetStore::UpdateCancellation(const TSheet& header, qint64 previouslyCanc
 
 std::optional<TRecommitted> TSheetStore::DeleteCancellation(qint64 idEng, qint64 idCancelled)
 {
+    // The cancellation locked, then read: a visa given meanwhile is seen, and
+    // a regularisation copying it locks it too, so that the copy and the
+    // deletion never both commit.
+    if (const std::optional<TSheet> cancellation = LockSheet(idEng)) {
+        if (cancellation->HasVisa())
+            throw TRefusalError(QStringLiteral("Fiche visée, suppression impossible !"));
+        const QList<TRegulHold> holds = RegularisationHolds(LineObject::Cancellation, cancellation->idOrigine);
+        if (!holds.isEmpty())
+            throw TRefusalError(HeldDocumentRefusal(QStringLiteral("Ce désengagement"), holds.first(),
+                                                    QStringLiteral("Suppression impossible.")));
+    }
     if (idCancelled > 0) {
         // Its expenses were free while it was cancelled: one committed again
         // elsewhere would then stand on two active sheets. They are locked

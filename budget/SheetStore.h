@@ -123,11 +123,23 @@ public:
     // modification impossible !"), so that the operation stores nothing.
     // An expense line after the sheet's other lines, then SyncHeader.
     TSheetSync AddExpenseLine(qint64 idEng, qint64 idDepense, Currency amount);
+    // The two removals also refuse a line whose expense a payment order pays
+    // (PayingOrders): a paid expense stays committed.
     // Removes the expense's line, then SyncHeader.
     TSheetSync RemoveExpenseLine(qint64 idEng, qint64 idDepense);
     // Removes the line numbered `noLine`, numbers the others 1..n in their
     // order, then SyncHeader.
     TSheetSync RemoveLineAt(qint64 idEng, int noLine);
+
+    // The payment orders that pay the expense `idDepense` of the sheet, or
+    // any expense of its lines (-1), by number. The expenses are locked first
+    // for the caller's write operation, as an order's add locks the expense it
+    // takes: an order adding one of them at the same moment waits for this
+    // operation or is refused as in progress, and one stored before is seen.
+    QStringList PayingOrders(qint64 idEng, qint64 idDepense = -1);
+    // The refusal of taking expenses that `orders` pay away from their sheet:
+    // the sheet's deletion (`wholeSheet`), or the removal of one line.
+    static QString PaidExpensesRefusal(const QStringList& orders, bool wholeSheet);
     // Numbers the expense lines 1..n in the order given (expenses not listed follow).
     void RenumberLines(qint64 idEng, const QList<qint64>& expenseIds);
     // Numbers the expense lines 1..n by beneficiary name; lines of one name
@@ -186,7 +198,9 @@ public:
     // Refused while one of the cancelled sheet's expenses stands on another
     // active sheet: returns that expense and sheet (nothing written), or
     // nothing when deleted. The cancelled sheet and its expenses are locked
-    // before the other sheets are read.
+    // before the other sheets are read. Refused too (TRefusalError naming
+    // the sheet) while a regularisation sheet holds the cancellation, decided
+    // with the cancellation locked.
     std::optional<TRecommitted> DeleteCancellation(qint64 idEng, qint64 idCancelled);
 
 private:
@@ -195,6 +209,8 @@ private:
 
     // Locks the expenses of the sheet's lines for the caller's write operation.
     void LockSheetExpenses(qint64 idEng);
+    // Refuses the removal of the line of `idDepense` when an order pays it.
+    void RequireUnpaid(qint64 idEng, qint64 idDepense);
     // Marks `idCancelled` as cancelled by `by` when it is an active user commitment.
     bool MarkCancelled(qint64 idCancelled, qint64 by);
     qint64 FindSheet(const QString& chap, const QString& art, const QString& par, const QString& number,

@@ -1,10 +1,14 @@
 #include "budget/TransferStore.h"
 
 #include "core/GlobalState.h"
+#include "core/Refusal.h"
 #include "data/ShownRow.h"
 #include "data/UDM.h"
 #include "db/Database.h"
 #include "documents/DocumentLines.h"
+#include "documents/RegularisationHolds.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -115,26 +119,64 @@ TTransferCredit TTransferStore::Credit(qint64 idVir, qint64 idFnm, const QDate& 
 // ---------------------------------------------------------------------------
 // Writes
 
-QList<qint64> TTransferStore::DeleteStored(qint64 idVir)
+QList<TTransferStore::TRowSheet> TTransferStore::DeleteStored(qint64 idVir)
 {
     // The transfer's sheets are found through their origin (indexed), then
     // deleted with their lines by key: a subquery over every sheet line of
     // the year would read the whole table.
-    db::Query sheets(DM->LURDO, QStringLiteral("SELECT ID_ENG FROM ENT_ENG WHERE ORIGINE=:ORIGINE AND "
+    db::Query sheets(DM->LURDO, QStringLiteral("SELECT ID_ENG, ID_FNM, OBJET FROM ENT_ENG WHERE ORIGINE=:ORIGINE AND "
                                                "      ID_ORIGINE=:ID_ORIGINE ORDER BY ID_ENG"));
     sheets.setParam(QStringLiteral("ORIGINE"), toDb(SheetOrigin::Transfer));
     sheets.setParam(QStringLiteral("ID_ORIGINE"), idVir);
     sheets.open();
-    QList<qint64> keys;
-    for (sheets.first(); !sheets.eof(); sheets.next()) {
-        keys.append(sheets.asInt(QStringLiteral("ID_ENG")));
-        m_sheets.DeleteSheet(keys.last());
-    }
+    QList<TRowSheet> stored;
+    for (sheets.first(); !sheets.eof(); sheets.next())
+        stored.append({sheets.asInt(QStringLiteral("ID_ENG")), sheets.asInt(QStringLiteral("ID_FNM")),
+                       fromDb<SheetObject>(sheets.asInt(QStringLiteral("OBJET")))});
+    sheets.close();
+    for (const TRowSheet& sheet : stored)
+        m_sheets.DeleteSheet(sheet.key);
     db::Query rows(DM->LURDO, QStringLiteral("DELETE FROM VIREMENT WHERE ID_VIR=:ID_VIR"));
     rows.setParam(QStringLiteral("ID_VIR"), idVir);
     // A stored transfer has its rows: none means another user deleted it.
     ExecOnRow(rows);
-    return keys;
+    return stored;
+}
+
+void TTransferStore::RequireHeldRowsKept(qint64 idVir, const TTransfer* changed)
+{
+    DM->LURDO.beginWrite();
+    db::Query lock(DM->LURDO, QStringLiteral("SELECT ID_ENG FROM ENT_ENG WHERE ORIGINE=:ORIGINE AND "
+                                             "ID_ORIGINE=:ID_ORIGINE WITH LOCK"));
+    lock.setParam(QStringLiteral("ORIGINE"), toDb(SheetOrigin::Transfer));
+    lock.setParam(QStringLiteral("ID_ORIGINE"), idVir);
+    lock.open();
+    lock.close();
+    const QList<TRegulHold> holds = RegularisationHolds(LineObject::Transfer, idVir);
+    if (holds.isEmpty())
+        return;
+    if (!changed)
+        throw TRefusalError(HeldDocumentRefusal(QStringLiteral("Ce transfert"), holds.first(),
+                                                QStringLiteral("Suppression impossible.")));
+    // A held row is the row of the sheet's line on the side of the copied
+    // sheet: it stays, on its side, with the amount it has.
+    const std::optional<TTransfer> stored = Read(idVir);
+    const auto rowOf = [](const TTransfer& t, qint64 idFnm, bool giving) -> const TTransferRow* {
+        for (const TTransferRow& r : giving ? t.giving : t.receiving)
+            if (r.idFnm == idFnm)
+                return &r;
+        return nullptr;
+    };
+    for (const TRegulHold& hold : holds) {
+        const bool giving = hold.objet == int(SheetObject::Expense);
+        const TTransferRow* before = stored ? rowOf(*stored, hold.idFnm, giving) : nullptr;
+        if (!before)
+            continue;
+        const TTransferRow* after = rowOf(*changed, hold.idFnm, giving);
+        if (!after || after->amount != before->amount)
+            throw TRefusalError(HeldDocumentRefusal(QStringLiteral("Ce transfert"), hold,
+                                                    QStringLiteral("Modification de cette imputation impossible.")));
+    }
 }
 
 qint64 TTransferStore::Save(const TTransfer& transfer)
@@ -142,11 +184,30 @@ qint64 TTransferStore::Save(const TTransfer& transfer)
     qint64 id = transfer.id;
     // A changed transfer is written again whole; its sheets' keys serve its
     // new sheets, so a change draws a key only for a row it adds.
-    QList<qint64> freedKeys;
-    if (id > 0)
-        freedKeys = DeleteStored(id);
-    else
+    QList<TRowSheet> freed;
+    if (id > 0) {
+        RequireHeldRowsKept(id, &transfer);
+        freed = DeleteStored(id);
+    } else {
         id = DM->NextKey(QStringLiteral("GEN_VIR"));
+    }
+    // A row kept (its line on its side) takes the key its sheet had, which a
+    // regularisation sheet that copied it names; a row added takes a key a
+    // removed row freed.
+    const auto kept = [&](qint64 idFnm, SheetObject objet) {
+        const QList<TTransferRow>& rows = objet == SheetObject::Expense ? transfer.giving : transfer.receiving;
+        return std::any_of(rows.begin(), rows.end(), [&](const TTransferRow& r) { return r.idFnm == idFnm; });
+    };
+    QList<qint64> spare;
+    for (const TRowSheet& sheet : freed)
+        if (!kept(sheet.idFnm, sheet.objet))
+            spare.append(sheet.key);
+    const auto keyFor = [&](qint64 idFnm, SheetObject objet) -> qint64 {
+        for (const TRowSheet& sheet : freed)
+            if (sheet.idFnm == idFnm && sheet.objet == objet)
+                return sheet.key;
+        return spare.isEmpty() ? -1 : spare.takeFirst();
+    };
 
     const QDate today = QDate::currentDate();
     db::Query row(DM->LURDO, QStringLiteral("INSERT INTO VIREMENT        (ID_VIR, NOLINE, DATE_VIR, SENS, MONTANT,        "
@@ -186,8 +247,7 @@ qint64 TTransferStore::Save(const TTransfer& transfer)
             sheet.origin = SheetOrigin::Transfer;
             sheet.idOrigine = id;
             sheet.statut = SheetInForce;
-            m_sheets.InsertMovementSheet(sheet, LineObject::Transfer, r.idFnm,
-                                         freedKeys.isEmpty() ? -1 : freedKeys.takeFirst());
+            m_sheets.InsertMovementSheet(sheet, LineObject::Transfer, r.idFnm, keyFor(r.idFnm, sheet.objet));
         }
     };
     writeSheets(transfer.giving, TransferSide::Giving, QStringLiteral("OBS_VIR_D"));
@@ -197,5 +257,6 @@ qint64 TTransferStore::Save(const TTransfer& transfer)
 
 void TTransferStore::Delete(qint64 idVir)
 {
+    RequireHeldRowsKept(idVir, nullptr);
     DeleteStored(idVir);
 }

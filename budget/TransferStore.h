@@ -75,15 +75,31 @@ public:
     // Stores the transfer: a new one takes the next key of GEN_VIR; a changed
     // one loses its stored rows and sheets first. Rows are numbered 1..n over
     // the giving rows, then on over the receiving ones; each gets its sheet,
-    // numbered after the line's last one ("0001" stays the primitive budget's).
+    // numbered after the line's last one ("0001" stays the primitive budget's),
+    // on the key its sheet had when the row was kept.
     // Returns the transfer's key.
+    // A row a regularisation sheet copied keeps its line, side and amount
+    // while the sheet holds it: otherwise a TRefusalError naming the sheet,
+    // and nothing is written (see RequireHeldRowsKept).
     qint64 Save(const TTransfer& transfer);
-    // The transfer, its rows and their sheets.
+    // The transfer, its rows and their sheets; refused (TRefusalError) while
+    // a regularisation sheet holds a row of it.
     void Delete(qint64 idVir);
 
 private:
-    // Deletes the transfer's rows and sheets; the keys its sheets had, in order.
-    QList<qint64> DeleteStored(qint64 idVir);
+    // A stored sheet of the transfer: its key, line and side.
+    struct TRowSheet {
+        qint64 key = -1;
+        qint64 idFnm = -1;
+        SheetObject objet = SheetObject::Expense;
+    };
+    // Deletes the transfer's rows and sheets; the sheets it had, in key order.
+    QList<TRowSheet> DeleteStored(qint64 idVir);
+    // Refuses the change of a stored transfer into `changed` (none: its
+    // deletion) when a regularisation sheet holds one of the rows it changes
+    // or removes. The transfer's sheets are locked first, as a regularisation
+    // copying one locks it: the two never both commit.
+    void RequireHeldRowsKept(qint64 idVir, const TTransfer* changed);
 
     TSheetStore m_sheets;
     std::unique_ptr<db::Query> m_keys, m_rowSheet, m_ownRows;

@@ -483,11 +483,12 @@ void TfrmBudget::btnPostClick()
     // The line and its sheets, in one transaction; a refused commit or a failed
     // statement keeps the entry on screen in edit mode, to be saved again.
     TWaitCursor wait;
-    {
+    // A refusal the store decides on the locked line keeps the entry on screen.
+    RunOrRefuse([&] {
         TWriteGuard write;
         m_store->SaveAllocations(IdFnm, CurrentLine().chap, entry.article, allocations);
         write.Commit();
-    }
+    });
     ReloadAfterSave();
 }
 

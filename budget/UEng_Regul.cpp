@@ -9,6 +9,7 @@
 #include "core/MessageBox.h"
 #include "core/Refusal.h"
 #include "core/Routines.h"
+#include "data/Progress.h"
 #include "data/UDM.h"
 #include "data/WriteGuard.h"
 #include "documents/DocumentBrowsing.h"
@@ -314,7 +315,13 @@ void TfrmEng_Regul::btnPostClick()
     {
         TWaitCursor wait;
         // The visa reaches the ordinary sheets of the orders' expenses in the
-        // same transaction as the header (TRegulStore::Update).
+        // same transaction as the header (TRegulStore::Update); the
+        // information window says so while it runs.
+        std::unique_ptr<ProgressDisplay> info;
+        if (!inserting && m_sheet->kind == SheetOrigin::PaymentOrders) {
+            info = MakeProgressDisplay();
+            info->start(QStringLiteral("Mise à jour des engagements ..."), 0);
+        }
         RunRefusable([&] {
             TWriteGuard write;
             if (inserting)

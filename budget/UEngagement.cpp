@@ -389,12 +389,14 @@ void TfrmEngagement::btnDelDetClick()
                        MsgButton::Yes | MsgButton::No)
         != mrYes)
         return;
-    {
+    // Refused, as it stands now, for a visa, a cancellation or an order
+    // paying the line's expense.
+    RunOrRefuse([&] {
         TWaitCursor wait;
         TWriteGuard write;
         m_store.RemoveLineAt(IdEng, noLine);
         write.Commit();
-    }
+    });
     RecomputeCommitment();
     stBar->SetPanel(2, QString::number(m_lines.size()) + QStringLiteral("  Dépenses"));
 }

@@ -346,7 +346,10 @@ void TfrmEngagement_Annul::btnDeleteClick()
         const std::optional<TSheet> now = m_store.Read(id);
         if (now && !now->visaNumber.isEmpty())
             Refuse(QStringLiteral("Fiche visée, suppression impossible !"), nullptr);
-        if (const std::optional<TRecommitted> again = m_store.DeleteCancellation(id, m_sheet->idOrigine))
+        // A regularisation sheet holding the cancellation is refused by the store.
+        const std::optional<TRecommitted> again =
+            RunOrRefuse([&] { return m_store.DeleteCancellation(id, m_sheet->idOrigine); });
+        if (again)
             Refuse(QStringLiteral("La dépense N° ") + again->expenseNumber
                        + QStringLiteral(" de la fiche annulée est de nouveau engagée sur la fiche N° ")
                        + again->sheetNumber + QStringLiteral(" !\rSuppression impossible."),

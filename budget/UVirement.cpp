@@ -732,7 +732,8 @@ void TfrmVirement::btnPostClick()
     transfer.giving = TransferRows(grdDep);
     transfer.receiving = TransferRows(grdEco);
     qint64 id = -1;
-    {
+    // A row a regularisation sheet holds is refused by the store.
+    RunOrRefuse([&] {
         TWriteGuard write;
         // A changed transfer writes its sheets again: they must still be the
         // last of their lines, asked again inside the saving transaction
@@ -741,7 +742,7 @@ void TfrmVirement::btnPostClick()
             Abort();
         id = m_store.Save(transfer);
         write.Commit();
-    }
+    });
     m_keys->reload();
     LocateTransfer(id);
     ShowTransfer();
@@ -754,8 +755,9 @@ void TfrmVirement::btnDeleteClick()
         return;
     if (!Confirm(QStringLiteral("Etes-vous sûr de vouloir supprimer ce transfert et tous les engagements y afférents ?")))
         return;
-    TWaitCursor wait;
-    {
+    // A transfer a regularisation sheet holds is refused by the store.
+    RunOrRefuse([&] {
+        TWaitCursor wait;
         TWriteGuard write;
         // Asked again inside the deleting transaction: a line may have been
         // given a later sheet while the question was on screen.
@@ -763,7 +765,8 @@ void TfrmVirement::btnDeleteClick()
             Abort();
         m_store.Delete(IdVir);
         write.Commit();
-    }
+    });
+    TWaitCursor wait;
     m_keys->reload();
     m_keys->setCurrentRow(m_keys->rowCount() - 1);
     ShowTransfer();

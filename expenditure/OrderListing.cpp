@@ -148,8 +148,8 @@ TVerdict TOrderListing::DeleteRefusal(qint64 idMdt)
     TOrderStore store;
     if (!store.Exists(idMdt))
         return TRefusal{QStringLiteral("Ce mandat n'existe plus !")};
-    if (store.OnRegularisationSheet(idMdt))
-        return TRefusal{QStringLiteral("Ce mandat figure sur une fiche de régularisation !\rSuppression impossible.")};
+    if (const std::optional<TRegulHold> hold = store.OnRegularisationSheet(idMdt))
+        return TRefusal{HeldDocumentRefusal(QStringLiteral("Ce mandat"), *hold, QStringLiteral("Suppression impossible."))};
     return std::nullopt;
 }
 

@@ -137,14 +137,20 @@ Currency TOrderStore::SupplierPaidTotal(qint64 idBen)
     return q.asCurrency(QStringLiteral("TOT_FOUR"));
 }
 
-bool TOrderStore::OnRegularisationSheet(qint64 idMdt)
+std::optional<TRegulHold> TOrderStore::OnRegularisationSheet(qint64 idMdt)
 {
-    db::Query q(DM->LURDO, QStringLiteral("SELECT FIRST 1 ID_ENG FROM DET_ENG_REG WHERE OBJET=:OBJET AND "
-                                          "ID_DETAIL=:ID_MDT"));
-    q.setParam(QStringLiteral("OBJET"), toDb(LineObject::PaymentOrder));
-    q.setParam(QStringLiteral("ID_MDT"), idMdt);
-    q.open();
-    return !q.isEmpty();
+    const QList<TRegulHold> holds = RegularisationHolds(LineObject::PaymentOrder, idMdt);
+    if (holds.isEmpty())
+        return std::nullopt;
+    return holds.first();
+}
+
+TVerdict TOrderStore::LinesHeldRefusal(qint64 idMdt)
+{
+    if (const std::optional<TRegulHold> hold = OnRegularisationSheet(idMdt))
+        return TRefusal{HeldDocumentRefusal(QStringLiteral("Ce mandat"), *hold,
+                                            QStringLiteral("Aucune dépense ne peut y être ni ajoutée ni retirée."))};
+    return std::nullopt;
 }
 
 // ---------------------------------------------------------------------------
@@ -193,34 +199,34 @@ void TOrderStore::UpdateOrder(const TOrder& order)
     ExecOnRow(q);
 }
 
-namespace {
-
-// An order another user deleted takes and loses no line.
-void RequireOrder(bool exists)
+void TOrderStore::LockOpenOrder(qint64 idMdt)
 {
-    if (!exists)
+    // An order another user deleted takes and loses no line.
+    if (!LockOrder(idMdt))
         throw TRefusalError(QStringLiteral("Ce mandat n'existe plus !"));
+    // Nor does one a regularisation sheet records, asked with the order
+    // locked: a regularisation adding the order locks it too.
+    if (const TVerdict held = LinesHeldRefusal(idMdt))
+        throw TRefusalError(*held);
 }
-
-} // namespace
 
 Currency TOrderStore::AddLine(qint64 idMdt, qint64 idDepense, Currency amount)
 {
-    RequireOrder(LockOrder(idMdt));
+    LockOpenOrder(idMdt);
     m_lines.Insert(idMdt, idDepense, amount);
     return SyncTotal(idMdt);
 }
 
 Currency TOrderStore::RemoveExpenseLine(qint64 idMdt, qint64 idDepense)
 {
-    RequireOrder(LockOrder(idMdt));
+    LockOpenOrder(idMdt);
     m_lines.RemoveExpense(idMdt, idDepense);
     return SyncTotal(idMdt);
 }
 
 Currency TOrderStore::RemoveLineAt(qint64 idMdt, int noLine)
 {
-    RequireOrder(LockOrder(idMdt));
+    LockOpenOrder(idMdt);
     m_lines.RemoveAt(idMdt, noLine);
     return SyncTotal(idMdt);
 }

@@ -12,9 +12,11 @@
 // one order run one after the other.
 
 #include "core/Currency.h"
+#include "core/Refusal.h"
 #include "data/Codes.h"
 #include "documents/DocumentLines.h"
 #include "documents/ExpenseDocument.h"
+#include "documents/RegularisationHolds.h"
 
 #include <QDate>
 #include <QList>
@@ -67,8 +69,13 @@ public:
     QSet<qint64> MandatedExpenseIds();
     // What the payment-order lines of a beneficiary's expenses total.
     Currency SupplierPaidTotal(qint64 idBen);
-    // Whether a regularisation sheet records the order.
-    bool OnRegularisationSheet(qint64 idMdt);
+    // The regularisation sheet that records the order (the first, when
+    // several lines do); nothing when none does. While one does, the order is
+    // not deleted and takes or loses no line (documents/RegularisationHolds.h).
+    std::optional<TRegulHold> OnRegularisationSheet(qint64 idMdt);
+    // Why the order's lines cannot change: a regularisation sheet records
+    // it. None when they can.
+    TVerdict LinesHeldRefusal(qint64 idMdt);
 
     // --- writes (inside the caller's write operation) ----------------------
     // The order locked for the operation (data/ShownRow.h, LockRow); false
@@ -83,7 +90,9 @@ public:
     // The header fields, with MONTANT the sum of the stored lines.
     void UpdateOrder(const TOrder& order);
     // The three below lock the order first, and refuse an order another user
-    // deleted (a TRefusalError, "Ce mandat n'existe plus !"; nothing is written).
+    // deleted (a TRefusalError, "Ce mandat n'existe plus !"; nothing is
+    // written), or one a regularisation sheet records: its lines and its
+    // amount are the regularisation's, read under the same lock.
     // An expense line after the order's other lines; the total follows.
     Currency AddLine(qint64 idMdt, qint64 idDepense, Currency amount);
     // Removes the expense's line; the total follows.
@@ -103,6 +112,9 @@ public:
 private:
     // The year's order numbers (documents/DocumentNumbers.h).
     class Numbers;
+
+    // Locks the order and refuses it when it is gone or on a regularisation sheet.
+    void LockOpenOrder(qint64 idMdt);
 
     TDocumentLineTable m_lines{TDocumentLineTable::PaymentOrder};
     std::unique_ptr<db::Query> m_read, m_taken, m_sync, m_paid;

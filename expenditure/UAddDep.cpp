@@ -509,7 +509,7 @@ bool TfrmAddDep::AddExpense(qint64 idDepense)
             return accepted.contains(question);
         };
         TVerdict again;
-        {
+        try {
             TWaitCursor wait;
             TWriteGuard write;
             QList<qint64> lines;
@@ -523,6 +523,11 @@ bool TfrmAddDep::AddExpense(qint64 idDepense)
                 if (added.outcome == TPickerStore::Outcome::Added)
                     write.Commit();
             }
+        } catch (const TRefusalError& refused) {
+            // The document refused the line as it stands now (a visa, a
+            // cancellation, a regularisation sheet holding the order...).
+            ShowPickerRefusal(refused.refusal());
+            return false;
         }
         if (!again)
             break;
@@ -593,6 +598,12 @@ void TfrmAddDep::RetireCurrentLine()
         TWriteGuard write;
         Document->RemoveExpenseLine(IdDoc, id);
         write.Commit();
+    } catch (const TRefusalError& refused) {
+        // The document keeps the line as it stands now (an order paying the
+        // sheet's expense, a regularisation sheet holding the order...).
+        RefreshSelectedLines();
+        ShowPickerRefusal(refused.refusal());
+        return;
     } catch (...) {
         // The lines are shown as they stand, whatever failed.
         RunGuarded([this] { RefreshSelectedLines(); });

@@ -444,6 +444,10 @@ void TfrmMandat::btnModifDetClick()
     RequireWriteRight();
     if (!HasRows())
         return;
+    // Told before the picker opens; each of its writes decides again under
+    // the order's lock.
+    if (const TVerdict held = m_store.LinesHeldRefusal(IdMdt))
+        Refuse(*held, nullptr);
     // Disabled while the picker runs (the button follows its command).
     mnModifDet->setEnabled(false);
     const auto restore = qScopeGuard([this] { UpdateCommands(); });
@@ -482,12 +486,14 @@ void TfrmMandat::btnDelDetClick()
                        MsgButton::Yes | MsgButton::No)
         != mrYes)
         return;
-    {
+    // Refused, as it stands now, for an order another user deleted or put
+    // on a regularisation sheet.
+    RunOrRefuse([&] {
         TWaitCursor wait;
         TWriteGuard write;
         m_store.RemoveLineAt(IdMdt, noLine);
         write.Commit();
-    }
+    });
     DM->Queries().RefreshMandatedSnapshot();
     ShowOrder();
     if (!m_lines.isEmpty())

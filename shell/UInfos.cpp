@@ -101,14 +101,15 @@ public:
         else
             m_window->pBar->hide();
         m_window->show();
-        QCoreApplication::processEvents();
+        // Painted now; what the user types or clicks waits for the operation.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     void step() override
     {
         if (!m_window)
             return;
         m_window->pBar->setValue(m_window->pBar->value() + 1);
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
 
 private:

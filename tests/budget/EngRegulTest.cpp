@@ -12,6 +12,7 @@
 #include "budget/USelectReg.h"
 #include "common/DocumentFixture.h"
 #include "common/SheetRows.h"
+#include "data/Progress.h"
 #include "documents/DocumentBrowsing.h"
 #include "expenditure/UAddDep.h"
 
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -30,6 +32,17 @@ using rows::Money;
 using rows::Write;
 
 namespace {
+
+// The information windows an operation shows, by their text.
+class RecordedDisplay final : public ProgressDisplay {
+public:
+    explicit RecordedDisplay(QStringList& shown) : m_shown(shown) {}
+    void start(const QString& text, int) override { m_shown << text; }
+    void step() override {}
+
+private:
+    QStringList& m_shown;
+};
 
 class EngRegulTest : public DocumentTest {
 protected:
@@ -133,13 +146,18 @@ TEST_F(EngRegulTest, OrdersPickedForALineGiveTheSheetItsKindNumberAmountAndVisa)
     EXPECT_EQ(frm->Lines().size(), 2);
 
     // The visa freezes the lines and reaches the ordinary sheet of the orders'
-    // expense; given after the sheet's date, it is taken without a question.
+    // expense, the information window saying so; given after the sheet's
+    // date, it is taken without a question.
+    QStringList shown;
+    SetProgressDisplayFactory([&shown] { return std::make_unique<RecordedDisplay>(shown); });
+    const auto uninstall = qScopeGuard([] { SetProgressDisplayFactory(nullptr); });
     messages->clear();
     frm->btnModif->click();
     frm->edNoVisa->setText(QStringLiteral("CF-12"));
     frm->edDateVisa->setText(QStringLiteral("25/06/2024"));
     frm->btnPost->click();
     EXPECT_EQ(messages->texts(), QStringList());
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Mise à jour des engagements ...")});
     EXPECT_EQ(QStringLiteral("25/06/2024"), Stored("ENT_ENG_REG", "DATE_VISA", id));
     EXPECT_EQ(QStringLiteral("Affichage"), frm->stBar->Panel(4));
     EXPECT_EQ(QStringLiteral("CF-12"), Stored("ENT_ENG_REG", "NO_VISA", id));
@@ -150,6 +168,16 @@ TEST_F(EngRegulTest, OrdersPickedForALineGiveTheSheetItsKindNumberAmountAndVisa)
     frm->btnDelete->click();
     EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Fiche visée, suppression impossible !")});
     EXPECT_EQ(QStringLiteral("0002"), Stored("ENT_ENG_REG", "NO_ENG", id).trimmed());
+
+    // Taken off, the visa leaves the ordinary sheet it reached, which takes
+    // lines again.
+    frm->btnModif->click();
+    frm->edNoVisa->clear();
+    frm->edDateVisa->clear();
+    frm->btnPost->click();
+    EXPECT_EQ(QString(), Stored("ENT_ENG", "NO_VISA", ordinary).trimmed());
+    EXPECT_EQ(QString(), Stored("ENT_ENG", "DATE_VISA", ordinary));
+    EXPECT_TRUE(frm->mnModifDet->isEnabled());
 }
 
 TEST_F(EngRegulTest, ACopiedSheetHoldsOneLineAndTheLastSheetIsDeletedWithItsLines)

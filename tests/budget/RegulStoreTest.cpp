@@ -170,7 +170,7 @@ TEST_F(RegulStoreTest, NumbersArePaddedComparedAsNumbersAndNeverTakenTwice)
     EXPECT_TRUE(StoredLines(second).isEmpty());
 }
 
-TEST_F(RegulStoreTest, TheVisaReachesExactlyTheSheetsOfTheOrdersExpensesAndNeverBlanksOne)
+TEST_F(RegulStoreTest, TheVisaReachesExactlyTheSheetsOfTheOrdersExpensesAndGoesWithTheOneItGave)
 {
     const qint64 e1 = Invoice(line, "100");
     const qint64 e2 = Invoice(line, "200");
@@ -196,7 +196,8 @@ TEST_F(RegulStoreTest, TheVisaReachesExactlyTheSheetsOfTheOrdersExpensesAndNever
     } steps[] = {
         {"V-1", "V-1"},   // given to the sheet without visa only
         {"V-2", "V-2"},   // a change replaces what this sheet gave
-        {"", "V-2"},      // an empty visa blanks nothing
+        {"", ""},         // taken off with it, the other sheet's kept
+        {"V-3", "V-3"},   // given again
     };
     for (const Step& step : steps) {
         SaveHeader(regul, store.Read(regul)->number,

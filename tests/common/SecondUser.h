@@ -18,17 +18,25 @@
 //     }
 //     ... the test's own user acts, and meets B's operation in progress ...
 //     b.Run([&] { held->Commit(); held.reset(); });   // B's operation ends
+//
+// or, for one operation at a time, b.Hold([&] { ... }) and b.CommitHeld().
 
 #include "data/UDM.h"
+#include "data/WriteGuard.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class SecondUser {
 public:
     // Opens the year of the global DbPath (the test's year) for the second user.
     SecondUser() : m_module(std::make_unique<TDM>()) {}
-    ~SecondUser() { m_module.reset(); }
+    ~SecondUser()
+    {
+        DropHeld();
+        m_module.reset();
+    }
     SecondUser(const SecondUser&) = delete;
     SecondUser& operator=(const SecondUser&) = delete;
 
@@ -53,6 +61,29 @@ public:
     }
     TDM& Module() { return *m_module; }
 
+    // Starts an operation of the second user, runs `statements` in it and
+    // leaves it in progress.
+    void Hold(const std::function<void()>& statements)
+    {
+        Run([&] {
+            m_held.emplace();
+            statements();
+        });
+    }
+    // The operation held commits, or is given up (rolled back).
+    void CommitHeld()
+    {
+        Run([&] {
+            m_held->Commit();
+            m_held.reset();
+        });
+    }
+    void DropHeld()
+    {
+        Run([&] { m_held.reset(); });
+    }
+
 private:
     std::unique_ptr<TDM> m_module;
+    std::optional<TWriteGuard> m_held;
 };

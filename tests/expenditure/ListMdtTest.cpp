@@ -307,7 +307,7 @@ TEST_F(ListMdtTest, ADeleteIsDecidedOnTheOrderAsItStandsWhenTheUserClicks)
                        {{"OBJET", toDbValue(LineObject::PaymentOrder)}, {"M", order}});
         });
     };
-    const QString refused = QStringLiteral("Ce mandat figure sur une fiche de régularisation !\rSuppression impossible.");
+    const QString refused = QStringLiteral("Ce mandat figure sur la fiche de régularisation !\rSuppression impossible.");
 
     // On a regularisation sheet already: refused before any question.
     regularise(o10);

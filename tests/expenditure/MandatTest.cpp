@@ -218,7 +218,7 @@ TEST_F(MandatTest, AnOrderOnARegularisationSheetStaysAndAnyOtherGoesWithItsLines
 
     messages->clear();
     frm->btnDelete->click();
-    EXPECT_EQ(QStringList{QStringLiteral("Ce mandat figure sur une fiche de régularisation !\rSuppression impossible.")},
+    EXPECT_EQ(QStringList{QStringLiteral("Ce mandat figure sur la fiche de régularisation !\rSuppression impossible.")},
               messages->texts());
     EXPECT_EQ(kept, CommittedInt(QStringLiteral("SELECT ID_MDT FROM ENT_MDT WHERE ID_MDT=:ID"), kept));
 }

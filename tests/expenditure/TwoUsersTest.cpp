@@ -46,10 +46,8 @@ protected:
 
     void TearDown() override
     {
-        b->Run([&] {
-            held.reset();
-            bStores.reset();
-        });
+        b->DropHeld();
+        b->Run([&] { bStores.reset(); });
         b.reset();
         PickerTest::TearDown();
     }
@@ -73,20 +71,8 @@ protected:
     };
 
     // B starts an operation, runs `statements` in it and leaves it in progress.
-    void BHolds(const std::function<void()>& statements)
-    {
-        b->Run([&] {
-            held.emplace();
-            statements();
-        });
-    }
-    void BCommits()
-    {
-        b->Run([&] {
-            held->Commit();
-            held.reset();
-        });
-    }
+    void BHolds(const std::function<void()>& statements) { b->Hold(statements); }
+    void BCommits() { b->CommitHeld(); }
 
     // What the picker would add for B: the expense as it stands.
     picker::Expense Checked(qint64 id)
@@ -142,7 +128,6 @@ protected:
     qint64 supplier = 0, line = 0;
     std::unique_ptr<SecondUser> b;
     std::unique_ptr<Stores> bStores;
-    std::optional<TWriteGuard> held;
 };
 
 struct ModeCase {
@@ -451,7 +436,7 @@ TEST_F(TwoUsersTest, TwoAddsNeverBothPassACreditOnlyOneFits)
     ASSERT_FALSE(messages->calls().isEmpty());
     EXPECT_TRUE(messages->calls().last().text.startsWith(InProgress)) << messages->texts().join(" | ").toStdString();
     EXPECT_TRUE(Lines(picker::Mode::PaymentOrder, orderA).isEmpty());
-    b->Run([&] { held.reset(); });
+    b->DropHeld();
     messages->clear();
 
     // B's add stored while A's first question is on screen.
@@ -696,7 +681,7 @@ TEST_F(TwoUsersTest, AnOrderIsDeletedOrRegularisedNeverBoth)
     ASSERT_TRUE(listing->Rows()->locate({db::Value(kept)}));
     listing->btnDelete->click();
     EXPECT_EQ(messages->texts(),
-              QStringList{QStringLiteral("Ce mandat figure sur une fiche de régularisation !\rSuppression impossible.")});
+              QStringList{QStringLiteral("Ce mandat figure sur la fiche de régularisation N° 0002 de l'imputation 22-03-01 !\rSuppression impossible.")});
     EXPECT_TRUE(orderExists(kept));
     EXPECT_EQ(sheetLines(sheetB), QStringList{QStringLiteral("1:%1").arg(kept)});
     EXPECT_EQ(CommittedMoney(QStringLiteral("SELECT MONTANT FROM ENT_ENG_REG WHERE ID_ENG=:ID"), sheetB), Money("80"));

@@ -1,0 +1,397 @@
+// Documents other rows rest on, under two users each with a connection of its
+// own: a transfer, an amending budget or a cancellation that a regularisation
+// sheet copied, an order on a regularisation sheet of orders, an expense a
+// payment order pays. Neither is deleted nor changed under what holds it; a
+// change and the hold made at the same moment never both commit, and a
+// refusal leaves every row as it was.
+#include "budget/BudgetStore.h"
+#include "budget/CommitmentListing.h"
+#include "budget/RegulStore.h"
+#include "budget/SheetStore.h"
+#include "budget/TransferStore.h"
+#include "common/DocumentFixture.h"
+#include "common/SecondUser.h"
+#include "common/SheetRows.h"
+#include "core/Refusal.h"
+#include "expenditure/OrderStore.h"
+#include "expenditure/PickerStore.h"
+
+#include <functional>
+#include <optional>
+
+using rows::Money;
+using rows::Write;
+
+namespace {
+
+const QString InProgress = QStringLiteral("in progress");
+
+class HeldDocumentsTest : public DocumentTest {
+protected:
+    void SetUp() override
+    {
+        DocumentTest::SetUp();
+        savedDbUser = DbUser;
+        DbUser = QStringLiteral("SYSDBA");
+        supplier = rows::Beneficiary(QStringLiteral("SARL ALPHA"));
+        line = rows::BudgetLine(QStringLiteral("22-01"), QStringLiteral("01"), QString(), QStringLiteral("Fournitures"),
+                                Money("1000000"));
+        other = rows::BudgetLine(QStringLiteral("22-01"), QStringLiteral("02"), QString(), QStringLiteral("Mobilier"),
+                                 Money("1000000"));
+        rows::PrimitiveSheet(line, Money("1000000"));
+        rows::PrimitiveSheet(other, Money("1000000"));
+        b = std::make_unique<SecondUser>();
+    }
+    void TearDown() override
+    {
+        b.reset();
+        DbUser = savedDbUser;
+        DocumentTest::TearDown();
+    }
+
+    // One operation of the user acting now: "" when it committed, the
+    // refusal's text, or InProgress when another user's operation in
+    // progress holds a row it needs. Nothing of a refused one is stored.
+    static QString Outcome(const std::function<void()>& write)
+    {
+        try {
+            TWriteGuard guard;
+            write();
+            guard.Commit();
+            return QString();
+        } catch (const TRefusalError& refused) {
+            return refused.refusal().message;
+        } catch (const db::DbError& e) {
+            if (e.isConflict())
+                return InProgress;
+            throw;
+        }
+    }
+
+    qint64 NewRegulSheet()
+    {
+        TRegulSheet s;
+        s.date = QDate(2024, 6, 1);
+        qint64 id = 0;
+        Write([&] { id = TRegulStore().Insert(s); });
+        return id;
+    }
+
+    // A transfer of `amount` from `line` to `other`, stored.
+    qint64 Transfer(const char* amount)
+    {
+        TTransfer t;
+        t.date = QDate(2024, 3, 10);
+        t.giving = {TTransferRow{line, QStringLiteral("22-01"), QStringLiteral("01"), QString(), QString(), Money(amount)}};
+        t.receiving = {TTransferRow{other, QStringLiteral("22-01"), QStringLiteral("02"), QString(), QString(),
+                                    Money(amount)}};
+        qint64 id = 0;
+        Write([&] { id = TTransferStore().Save(t); });
+        return id;
+    }
+    qint64 TransferSheetOf(qint64 idVir, qint64 idFnm)
+    {
+        return CommittedInt(QStringLiteral("SELECT ID_ENG FROM ENT_ENG WHERE ORIGINE=:ORIGINE AND ID_ORIGINE=:ID AND "
+                                           "ID_FNM=:ID_FNM"),
+                            idVir, {{"ORIGINE", toDbValue(SheetOrigin::Transfer)}, {"ID_FNM", idFnm}});
+    }
+    // The committed rows of a transfer, "SENS:ID_FNM:MONTANT".
+    QStringList TransferRows(qint64 idVir)
+    {
+        db::Query q(Committed(), QStringLiteral("SELECT SENS, ID_FNM, MONTANT FROM VIREMENT WHERE ID_VIR=:ID "
+                                                "ORDER BY NOLINE"));
+        q.setParam(QStringLiteral("ID"), idVir);
+        q.open();
+        QStringList out;
+        for (int r = 0; r < q.rowCount(); ++r)
+            out << QStringLiteral("%1:%2:%3").arg(db::toText(q.at(r, 0)).trimmed()).arg(db::toInt(q.at(r, 1)))
+                       .arg(db::toCurrency(q.at(r, 2)).formatMoney());
+        return out;
+    }
+
+    // The line's allocations with an amending budget of `bs`, as the budget window saves them.
+    static budget::Allocations Allocations(const char* bs)
+    {
+        budget::Allocations a;
+        a.bp = Money("1000000");
+        a.dateEngBP = QDate(2024, 1, 5);
+        a.bs = Money(bs);
+        a.dateEngBS = QDate(2024, 4, 2);
+        return a;
+    }
+    qint64 AmendingSheet()
+    {
+        return CommittedInt(QStringLiteral("SELECT ID_ENG FROM ENT_ENG WHERE ORIGINE=:ORIGINE AND ID_ORIGINE=:ID"), line,
+                            {{"ORIGINE", toDbValue(SheetOrigin::AmendingBudget)}});
+    }
+    Currency Amount(qint64 idEng)
+    {
+        return CommittedMoney(QStringLiteral("SELECT MONTANT FROM ENT_ENG WHERE ID_ENG=:ID"), idEng);
+    }
+
+    // A user commitment of `expenses` cancelled by a cancellation; the cancellation's key.
+    qint64 Cancellation(std::initializer_list<qint64> expenses, qint64* cancelled)
+    {
+        *cancelled = rows::UserSheet(expenses, Money("100"), QDate(2024, 3, 2));
+        TSheet c;
+        c.number = QStringLiteral("0009");
+        c.date = QDate(2024, 5, 1);
+        c.idOrigine = *cancelled;
+        qint64 id = 0;
+        Write([&] { EXPECT_TRUE(TSheetStore().InsertCancellation(c, &id)); });
+        return id;
+    }
+
+    qint64 Invoice(const char* amount)
+    {
+        return rows::Expense(ExpenseKind::Invoice, line, supplier, Money(amount));
+    }
+    qint64 Order(const QString& number)
+    {
+        TOrder o;
+        o.number = number;
+        o.date = QDate(2024, 5, 2);
+        qint64 id = 0;
+        Write([&] { id = TOrderStore().InsertOrder(o); });
+        return id;
+    }
+    picker::Expense Checked(qint64 id, const char* amount)
+    {
+        picker::Expense e;
+        e.id = id;
+        e.kind = ExpenseKind::Invoice;
+        e.idFnm = line;
+        e.amount = Money(amount);
+        e.idBen = supplier;
+        return e;
+    }
+    // The picker's add of an expense to an order.
+    static TPickerStore::Outcome AddToOrder(qint64 idMdt, const picker::Expense& e)
+    {
+        TOrderExpenseLines lines;
+        return TPickerStore().AddExpense(lines, picker::Mode::PaymentOrder, idMdt, e).outcome;
+    }
+
+    qint64 supplier = 0, line = 0, other = 0;
+    QString savedDbUser;
+    std::unique_ptr<SecondUser> b;
+};
+
+} // namespace
+
+// While a regularisation sheet holds what it copied, the copied document is
+// neither deleted nor changed in what was copied; what was not copied still
+// changes, the copied sheet keeping its key; once the regularisation line is
+// removed, the document goes.
+TEST_F(HeldDocumentsTest, ACopiedDocumentKeepsWhatTheRegularisationSheetCopied)
+{
+    const qint64 transfer = Transfer("500000");
+    Write([&] { TBudgetStore().SaveAllocations(line, QStringLiteral("22-01"), true, Allocations("2452000")); });
+    qint64 cancelled = 0;
+    const qint64 cancellation = Cancellation({Invoice("100")}, &cancelled);
+    const qint64 amending = AmendingSheet();
+
+    TRegulStore regul;
+    const qint64 onTransfer = NewRegulSheet();
+    const qint64 onAmending = NewRegulSheet();
+    const qint64 onCancellation = NewRegulSheet();
+    Write([&] {
+        regul.CopySheet(onTransfer, TransferSheetOf(transfer, line), SheetOrigin::Transfer);
+        regul.CopySheet(onAmending, amending, SheetOrigin::AmendingBudget);
+        regul.CopySheet(onCancellation, cancellation, SheetOrigin::Cancellation);
+    });
+
+    TTransfer less = *TTransferStore().Read(transfer);
+    less.giving[0].amount = less.receiving[0].amount = Money("300000");
+    TTransfer moved = *TTransferStore().Read(transfer);
+    std::swap(moved.giving, moved.receiving);
+    const struct {
+        const char* change;
+        std::function<void()> write;
+        QString refusal;
+    } cases[] = {
+        {"transfer deleted", [&] { TTransferStore().Delete(transfer); },
+         QStringLiteral("Ce transfert figure sur la fiche de régularisation N° 0002 de l'imputation 22-01-01 !\r"
+                        "Suppression impossible.")},
+        {"transfer amount", [&] { TTransferStore().Save(less); },
+         QStringLiteral("Ce transfert figure sur la fiche de régularisation N° 0002 de l'imputation 22-01-01 !\r"
+                        "Modification de cette imputation impossible.")},
+        {"transfer sides", [&] { TTransferStore().Save(moved); },
+         QStringLiteral("Ce transfert figure sur la fiche de régularisation N° 0002 de l'imputation 22-01-01 !\r"
+                        "Modification de cette imputation impossible.")},
+        {"amending budget raised",
+         [&] { TBudgetStore().SaveAllocations(line, QStringLiteral("22-01"), true, Allocations("3000000")); },
+         QStringLiteral("Le budget modificatif figure sur la fiche de régularisation N° 0003 de l'imputation 22-01-01 !\r"
+                        "Modification impossible.")},
+        {"amending budget to 0",
+         [&] { TBudgetStore().SaveAllocations(line, QStringLiteral("22-01"), true, Allocations("0")); },
+         QStringLiteral("Le budget modificatif figure sur la fiche de régularisation N° 0003 de l'imputation 22-01-01 !\r"
+                        "Modification impossible.")},
+        {"cancellation deleted", [&] { TSheetStore().DeleteCancellation(cancellation, cancelled); },
+         QStringLiteral("Ce désengagement figure sur la fiche de régularisation N° 0004 de l'imputation 22-01-01 !\r"
+                        "Suppression impossible.")},
+    };
+    const QStringList transferRows = TransferRows(transfer);
+    for (const auto& c : cases) {
+        EXPECT_EQ(Outcome(c.write), c.refusal) << c.change;
+        EXPECT_EQ(TransferRows(transfer), transferRows) << c.change;
+        EXPECT_EQ(Amount(amending), Money("2452000")) << c.change;
+        EXPECT_EQ(CommittedMoney(QStringLiteral("SELECT MT_BS FROM FNM WHERE ID_FNM=:ID"), line), Money("2452000"))
+            << c.change;
+        EXPECT_EQ(CommittedInt(QStringLiteral("SELECT STATUT FROM ENT_ENG WHERE ID_ENG=:ID"), cancelled), cancellation)
+            << c.change;
+        EXPECT_EQ(Amount(cancellation), Money("100")) << c.change;
+    }
+
+    // What was not copied changes: the date, the primitive budget. The
+    // copied sheet is written again on its key, which the copy names.
+    TTransfer later = *TTransferStore().Read(transfer);
+    later.date = QDate(2024, 3, 20);
+    const qint64 givingSheet = TransferSheetOf(transfer, line);
+    EXPECT_EQ(Outcome([&] { TTransferStore().Save(later); }), QString());
+    EXPECT_EQ(TransferSheetOf(transfer, line), givingSheet);
+    EXPECT_EQ(CommittedInt(QStringLiteral("SELECT ID_ENG_REG FROM ENT_ENG_REG WHERE ID_ENG=:ID"), onTransfer),
+              givingSheet);
+    budget::Allocations primitive = Allocations("2452000");
+    primitive.bp = Money("1200000");
+    EXPECT_EQ(Outcome([&] { TBudgetStore().SaveAllocations(line, QStringLiteral("22-01"), true, primitive); }),
+              QString());
+
+    // The regularisation line removed, the transfer goes.
+    Write([&] { regul.RemoveLine(onTransfer, LineObject::Transfer, transfer); });
+    EXPECT_EQ(Outcome([&] { TTransferStore().Delete(transfer); }), QString());
+    EXPECT_TRUE(TransferRows(transfer).isEmpty());
+}
+
+// A copy and a change of the copied document at the same moment: whichever
+// runs first, the other is told while it is in progress, and once it is
+// stored the other is refused.
+TEST_F(HeldDocumentsTest, ACopyAndAChangeOfTheCopiedDocumentNeverBothCommit)
+{
+    const qint64 transfer = Transfer("500000");
+    Write([&] { TBudgetStore().SaveAllocations(line, QStringLiteral("22-01"), true, Allocations("2452000")); });
+    qint64 cancelled = 0;
+    const qint64 cancellation = Cancellation({Invoice("100")}, &cancelled);
+
+    // B copies, A changes.
+    const struct {
+        const char* document;
+        qint64 copied;
+        SheetOrigin kind;
+        std::function<void()> change;
+        const char* refused;
+    } cases[] = {
+        {"transfer", TransferSheetOf(transfer, line), SheetOrigin::Transfer,
+         [&] { TTransferStore().Delete(transfer); }, "Ce transfert"},
+        {"amending budget", AmendingSheet(), SheetOrigin::AmendingBudget,
+         [&] { TBudgetStore().SaveAllocations(line, QStringLiteral("22-01"), true, Allocations("0")); },
+         "Le budget modificatif"},
+        {"cancellation", cancellation, SheetOrigin::Cancellation,
+         [&] { TSheetStore().DeleteCancellation(cancellation, cancelled); }, "Ce désengagement"},
+    };
+    for (const auto& c : cases) {
+        const qint64 copy = NewRegulSheet();
+        b->Hold([&] { TRegulStore().CopySheet(copy, c.copied, c.kind); });
+        EXPECT_EQ(Outcome(c.change), InProgress) << c.document;
+        b->CommitHeld();
+        EXPECT_TRUE(Outcome(c.change).startsWith(QString::fromUtf8(c.refused) + QStringLiteral(" figure sur la fiche "
+                                                                                                "de régularisation")))
+            << c.document;
+        EXPECT_EQ(CommittedLines(QStringLiteral("DET_ENG_REG"), QStringLiteral("ID_ENG"), copy).size(), 1)
+            << c.document;
+    }
+    EXPECT_EQ(TransferRows(transfer).size(), 2);
+    EXPECT_EQ(Amount(AmendingSheet()), Money("2452000"));
+    EXPECT_EQ(CommittedInt(QStringLiteral("SELECT STATUT FROM ENT_ENG WHERE ID_ENG=:ID"), cancelled), cancellation);
+
+    // B deletes, A copies: the copy waits, then finds the sheet gone.
+    const qint64 gone = Transfer("1000");
+    const qint64 goneSheet = TransferSheetOf(gone, line);
+    const qint64 copy = NewRegulSheet();
+    b->Hold([&] { TTransferStore().Delete(gone); });
+    EXPECT_EQ(Outcome([&] { TRegulStore().CopySheet(copy, goneSheet, SheetOrigin::Transfer); }), InProgress);
+    b->CommitHeld();
+    EXPECT_EQ(Outcome([&] { TRegulStore().CopySheet(copy, goneSheet, SheetOrigin::Transfer); }),
+              QStringLiteral("Cette fiche n'existe plus !"));
+    EXPECT_TRUE(CommittedLines(QStringLiteral("DET_ENG_REG"), QStringLiteral("ID_ENG"), copy).isEmpty());
+}
+
+// An order on a regularisation sheet of orders takes and loses no line: the
+// regularisation's amount is its lines'. Adding it to the sheet and changing
+// its lines at the same moment never both commit.
+TEST_F(HeldDocumentsTest, AnOrderOnARegularisationSheetKeepsItsLines)
+{
+    const qint64 paid = Invoice("205683.35");
+    const qint64 free = Invoice("19672");
+    const qint64 order = Order(QStringLiteral("0064"));
+    Write([&] { TOrderStore().AddLine(order, paid, Money("205683.35")); });
+    const qint64 sheet = NewRegulSheet();
+
+    b->Hold([&] { TRegulStore().AddOrder(sheet, line, order); });
+    EXPECT_EQ(Outcome([&] { TOrderStore().RemoveExpenseLine(order, paid); }), InProgress);
+    b->CommitHeld();
+    const QString refusal = QStringLiteral("Ce mandat figure sur la fiche de régularisation N° 0002 de l'imputation "
+                                           "22-01-01 !\rAucune dépense ne peut y être ni ajoutée ni retirée.");
+    TOrderStore orders;
+    EXPECT_EQ(Outcome([&] { orders.RemoveExpenseLine(order, paid); }), refusal);
+    EXPECT_EQ(Outcome([&] { orders.RemoveLineAt(order, 1); }), refusal);
+    EXPECT_EQ(Outcome([&] { orders.AddLine(order, free, Money("19672")); }), refusal);
+    EXPECT_EQ(orders.LinesHeldRefusal(order)->message, refusal);
+    EXPECT_EQ(CommittedLines(QStringLiteral("DET_MDT"), QStringLiteral("ID_MDT"), order),
+              QStringList{QStringLiteral("1:%1").arg(paid)});
+    EXPECT_EQ(CommittedMoney(QStringLiteral("SELECT MONTANT FROM ENT_MDT WHERE ID_MDT=:ID"), order),
+              Money("205683.35"));
+    EXPECT_EQ(CommittedMoney(QStringLiteral("SELECT MONTANT FROM ENT_ENG_REG WHERE ID_ENG=:ID"), sheet),
+              Money("205683.35"));
+}
+
+// An expense a payment order pays stays committed: neither its line nor its
+// sheet is taken away, and a removal and an order adding that expense at the
+// same moment never both commit.
+TEST_F(HeldDocumentsTest, APaidExpenseStaysOnItsCommitmentSheet)
+{
+    const qint64 first = Invoice("100");
+    const qint64 second = Invoice("200");
+    const qint64 sheet = rows::UserSheet({first, second}, Money("100"), QDate(2024, 3, 2));
+    const qint64 order = Order(QStringLiteral("8500"));
+    const qint64 otherOrder = Order(QStringLiteral("8501"));
+
+    // B's order takes the first expense while A removes its line.
+    b->Hold([&] { EXPECT_EQ(AddToOrder(order, Checked(first, "100")), TPickerStore::Outcome::Added); });
+    EXPECT_EQ(Outcome([&] { TSheetStore().RemoveExpenseLine(sheet, first); }), InProgress);
+    b->CommitHeld();
+    TSheetStore sheets;
+    const QString lineRefused = QStringLiteral("Cette dépense figure sur le mandat N° 8500 !\rRetrait impossible.");
+    EXPECT_EQ(Outcome([&] { sheets.RemoveExpenseLine(sheet, first); }), lineRefused);
+    EXPECT_EQ(Outcome([&] { sheets.RemoveLineAt(sheet, 1); }), lineRefused);
+
+    // A removes the second expense's line while B's order would take it:
+    // B is told, and once the removal is stored the expense is free.
+    std::optional<TWriteGuard> removal(std::in_place);
+    sheets.RemoveExpenseLine(sheet, second);
+    b->Run([&] {
+        try {
+            TWriteGuard write;
+            AddToOrder(otherOrder, Checked(second, "200"));
+            ADD_FAILURE() << "B's add went through A's removal";
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.isConflict()) << e.message().toStdString();
+        }
+    });
+    removal->Commit();
+    removal.reset();
+    EXPECT_EQ(CommittedLines(QStringLiteral("DET_ENG"), QStringLiteral("ID_ENG"), sheet),
+              QStringList{QStringLiteral("1:%1").arg(first)});
+    EXPECT_TRUE(CommittedLines(QStringLiteral("DET_MDT"), QStringLiteral("ID_MDT"), otherOrder).isEmpty());
+
+    // The sheet itself is not deleted while an order pays one of its expenses.
+    EXPECT_EQ(Outcome([&] {
+                  if (const TVerdict refusal = TCommitmentListing::DeleteRefusal(sheet))
+                      throw TRefusalError(*refusal);
+                  sheets.DeleteSheet(sheet);
+              }),
+              QStringLiteral("Des dépenses de cette fiche figurent sur le mandat N° 8500 !\rSuppression impossible."));
+    EXPECT_EQ(CommittedLines(QStringLiteral("DET_ENG"), QStringLiteral("ID_ENG"), sheet),
+              QStringList{QStringLiteral("1:%1").arg(first)});
+    EXPECT_EQ(CommittedMoney(QStringLiteral("SELECT MONTANT FROM ENT_ENG WHERE ID_ENG=:ID"), sheet), Money("100"));
+}
