@@ -4,8 +4,12 @@
 #include "common/MessageRecorder.h"
 #include "data/YearCreation.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 
 struct YearDb::Saved {
     QString appDir = AppDir, iniPath = IniPath, tempDir = TempDir, fiscalYear = FiscalYear;
@@ -59,17 +63,57 @@ TDM* openModule()
     return dm;
 }
 
-// A database made once per process by the data module, copied for each test.
-const QString& pristineDatabase()
+// A database made through the data module once per build of the test program
+// and kept beside it: ctest runs every test in a process of its own, so each
+// process only copies it. The file's name carries the program's size and time,
+// so a rebuilt program (a changed schema or opening) makes it anew; a lock
+// serialises the processes that find it missing.
+QString makePristine()
 {
     static QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    pointGlobalsAt(folder, QStringLiteral("2024"));
+    delete openModule();
+    return DbPath;
+}
+
+const QString& pristineDatabase()
+{
     static QString path;
-    if (path.isEmpty()) {
-        const QString folder = dir.path() + QLatin1Char('/');
-        pointGlobalsAt(folder, QStringLiteral("2024"));
-        delete openModule();
-        path = DbPath;
+    if (!path.isEmpty())
+        return path;
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    const QString cache = program.absolutePath() + QStringLiteral("/pristine-years/");
+    const QString name = program.completeBaseName();
+    const QString key = name + QLatin1Char('-') + QString::number(program.lastModified().toMSecsSinceEpoch()) +
+                        QLatin1Char('-') + QString::number(program.size());
+    const QString kept = cache + key + QStringLiteral(".FDB");
+    if (!QDir().mkpath(cache)) {
+        path = makePristine();
+        return path;
     }
+    QLockFile lock(cache + name + QStringLiteral(".lock"));
+    lock.setStaleLockTime(10 * 60 * 1000);
+    if (!lock.lock()) {
+        path = makePristine();
+        return path;
+    }
+    if (!QFileInfo::exists(kept)) {
+        const QString made = makePristine();
+        const QString part = kept + QStringLiteral(".part");
+        QFile::remove(part);
+        if (!QFile::copy(made, part) || !QFile::rename(part, kept)) {
+            QFile::remove(part);
+            path = made;
+            return path;
+        }
+        // The copies of earlier builds of this program are of no more use.
+        const QStringList earlier = QDir(cache).entryList({name + QStringLiteral("-*.FDB")}, QDir::Files);
+        for (const QString& file : earlier)
+            if (file != key + QStringLiteral(".FDB"))
+                QFile::remove(cache + file);
+    }
+    path = kept;
     return path;
 }
 

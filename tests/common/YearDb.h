@@ -20,8 +20,9 @@
 // DbPath, DbUser "SYSDBA", DbPassword the administrator password, an empty
 // ServerAddress (local mode) and CurrentUserAccess 0; the global `DM` is a new
 // data module opened on the year's database, made from the real schema script.
-// The first use in a process creates the database through the data module and
-// keeps a pristine copy; later uses start from a copy of it (fast). Everything
+// The first use by a build of a test program creates the database through the
+// data module and keeps a pristine copy beside the program (its processes share
+// it); every use starts from a copy of it (fast). Everything
 // is put back and removed when the object goes: DM is deleted (closing the
 // database) and the previous global values are restored.
 // A message box shown while the module opens fails the test.
