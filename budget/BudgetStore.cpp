@@ -67,8 +67,31 @@ bool TBudgetStore::FirstNumberTaken(qint64 idFnm)
     return m_sheets.NumberTaken(idFnm, QStringLiteral("0001"), -1);
 }
 
-void TBudgetStore::SaveAllocations(qint64 idFnm, const QString& chapter, bool article, const budget::Allocations& a)
+bool TBudgetStore::LowersBelowPaid(qint64 idFnm, const budget::Allocations& a, const TCreditLeave& leave)
 {
+    // Locked before anything is read: a transfer giving from the line, or an
+    // order paying on it, is then either committed and counted here, or
+    // refused until this operation ends.
+    TSheetStore::LockBudgetLine(idFnm);
+    if (leave.MayGive(idFnm))
+        return false;
+    db::Query& q = KeptStatement(m_stored, QStringLiteral("SELECT MT_BP, MT_REGIE, MT_BS FROM FNM WHERE ID_FNM=:ID_FNM"));
+    q.setParam(QStringLiteral("ID_FNM"), idFnm);
+    q.open();
+    const Currency stored = q.isEmpty() ? Currency()
+                                        : q.asCurrency(QStringLiteral("MT_BP")) - q.asCurrency(QStringLiteral("MT_REGIE"))
+                                              + q.asCurrency(QStringLiteral("MT_BS"));
+    q.close();
+    const Currency lowered = stored - (a.bp - a.regie + a.bs);
+    return lowered > Currency()
+        && TransferCreditShort(LineCredit(idFnm, QDate(FiscalYear.trimmed().toInt(), 12, 31)), lowered);
+}
+
+bool TBudgetStore::SaveAllocations(qint64 idFnm, const QString& chapter, bool article, const budget::Allocations& a,
+                                   const TCreditLeave& leave)
+{
+    if (LowersBelowPaid(idFnm, a, leave))
+        return false;
     db::Query& q = KeptStatement(m_update, QStringLiteral(
         "UPDATE FNM SET        MT_BP=:MT_BP,        MT_REGIE=:MT_REGIE,        DATE_BP=:DATE_BP,        "
         "MT_BS=:MT_BS,        DATE_BS=:DATE_BS,        ID_USER=:ID_USER,        DATEM=:DATEM WHERE ID_FNM=:ID_FNM"));
@@ -82,7 +105,7 @@ void TBudgetStore::SaveAllocations(qint64 idFnm, const QString& chapter, bool ar
     q.setParam(QStringLiteral("ID_FNM"), idFnm);
     ExecOnRow(q);
     if (!article)
-        return;
+        return true;
 
     // The primitive-budget sheet: made with the first primitive budget, then kept.
     const std::optional<TSheet> primitive = PrimitiveSheet(idFnm);
@@ -115,6 +138,7 @@ void TBudgetStore::SaveAllocations(qint64 idFnm, const QString& chapter, bool ar
             throw TRefusalError(budget::AmendingSheetNotLastRefusal);
         m_sheets.DeleteSheet(amending->id);
     }
+    return true;
 }
 
 void TBudgetStore::RequireAmendingUnheld(qint64 idFnm)

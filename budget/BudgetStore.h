@@ -9,6 +9,7 @@
 // life of the store.
 
 #include "budget/BudgetRules.h"
+#include "budget/CreditPolicy.h"
 #include "budget/SheetStore.h"
 #include "core/Currency.h"
 #include "data/ListingRows.h"
@@ -69,7 +70,13 @@ public:
     // (budget::AmendingSheetNotLastRefusal), and a change of the amending
     // budget a regularisation sheet copied while it holds it (the refusal
     // names the sheet).
-    void SaveAllocations(qint64 idFnm, const QString& chapter, bool article, const budget::Allocations& a);
+    // Allocations that lower the line's credit (its primitive budget less the
+    // imprest part, plus its amending budget) give the difference away as a
+    // transfer does: with the line locked, its credit at the end of the year
+    // is tested on what is stored then (TransferCreditShort); short, and not
+    // let give by `leave`, nothing is written and the answer is false.
+    [[nodiscard]] bool SaveAllocations(qint64 idFnm, const QString& chapter, bool article,
+                                       const budget::Allocations& a, const TCreditLeave& leave);
 
 private:
     // Refuses a change of the line's amending sheet a regularisation sheet holds.
@@ -79,5 +86,9 @@ private:
                     Currency amount, bool withObjet);
 
     TSheetStore m_sheets;
-    std::unique_ptr<db::Query> m_lines, m_chapterTotal, m_update;
+    // Whether the allocations lower the line's credit beyond what it can
+    // give (SaveAllocations); the line is locked first.
+    bool LowersBelowPaid(qint64 idFnm, const budget::Allocations& a, const TCreditLeave& leave);
+
+    std::unique_ptr<db::Query> m_lines, m_chapterTotal, m_update, m_stored;
 };

@@ -58,11 +58,6 @@ TVerdict CheckTransferTotals(Currency giving, Currency receiving)
     return std::nullopt;
 }
 
-bool TransferCreditShort(const TTransferCredit& credit, Currency amount)
-{
-    return credit.mandated + amount > credit.available;
-}
-
 QString TransferRowLabel(const TTransferEntry& row)
 {
     return row.chap + QLatin1Char(' ') + row.art + QLatin1Char(' ') + row.par;

@@ -1,7 +1,8 @@
 #pragma once
 // The rules of a credit transfer's entry, as plain functions of the values
 // entered: the amount read from the text typed in a cell, the checks of each
-// grid's amounts, the totals, and the credit test of a giving line.
+// grid's amounts and the totals (the credit test of a giving line is in
+// budget/CreditPolicy.h).
 
 #include "budget/TransferStore.h"
 #include "core/Currency.h"
@@ -42,10 +43,6 @@ TVerdict CheckTransferAmounts(const QList<TTransferEntry>& rows);
 // The two totals must be above zero and equal; the refusal names the grid
 // that takes the focus.
 TVerdict CheckTransferTotals(Currency giving, Currency receiving);
-
-// A giving line is short when what was paid on it plus the amount given
-// exceeds its credit.
-bool TransferCreditShort(const TTransferCredit& credit, Currency amount);
 
 // The line of a refused row, as the credit refusal names it: chapter, article
 // and paragraph separated by blanks.

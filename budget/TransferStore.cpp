@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+#include <algorithm>
+
 namespace {
 
 // A giving row's sheet takes credit away from its line, a receiving row's gives it.
@@ -92,11 +94,7 @@ bool TTransferStore::RowSheetIsLast(qint64 idVir, qint64 idFnm, TransferSide sid
 
 TTransferCredit TTransferStore::Credit(qint64 idVir, qint64 idFnm, const QDate& date)
 {
-    TTransferCredit credit;
-    credit.available = DM->Queries().CreditAvailableAt(idFnm, date);
-    // A new order has no date until one is typed: its lines are paid on the
-    // line all the same.
-    credit.mandated = DM->Queries().TotalMandatedAt(0, idFnm, date) + DM->Queries().UndatedMandatedOn(idFnm);
+    TTransferCredit credit = LineCredit(idFnm, date);
     if (idVir > 0) {
         db::Query& q = KeptStatement(m_ownRows, QStringLiteral("SELECT SENS, SUM(MONTANT) AS MT_VIR FROM VIREMENT "
                                                                "WHERE ID_VIR=:ID_VIR AND ID_FNM=:ID_FNM AND "
@@ -179,8 +177,31 @@ void TTransferStore::RequireHeldRowsKept(qint64 idVir, const TTransfer* changed)
     }
 }
 
-qint64 TTransferStore::Save(const TTransfer& transfer)
+qint64 TTransferStore::LockShortGivingLine(const TTransfer& transfer, const TCreditLeave& leave)
 {
+    // Every giving line is locked, in key order, before any credit is read:
+    // what another user gives from one of them, or pays on it, is then either
+    // committed and counted here or refused until this operation ends.
+    QList<qint64> lines;
+    for (const TTransferRow& r : transfer.giving)
+        lines.append(r.idFnm);
+    std::sort(lines.begin(), lines.end());
+    for (qint64 idFnm : lines)
+        TSheetStore::LockBudgetLine(idFnm);
+    const QDate yearEnd(transfer.date.year(), 12, 31);
+    for (const TTransferRow& r : transfer.giving)
+        if (!leave.MayGive(r.idFnm) && TransferCreditShort(Credit(transfer.id, r.idFnm, yearEnd), r.amount))
+            return r.idFnm;
+    return -1;
+}
+
+TTransferSaved TTransferStore::Save(const TTransfer& transfer, const TCreditLeave& leave)
+{
+    TTransferSaved saved;
+    saved.shortLine = LockShortGivingLine(transfer, leave);
+    if (saved.shortLine > 0)
+        return saved;
+
     qint64 id = transfer.id;
     // A changed transfer is written again whole; its sheets' keys serve its
     // new sheets, so a change draws a key only for a row it adds.
@@ -252,7 +273,8 @@ qint64 TTransferStore::Save(const TTransfer& transfer)
     };
     writeSheets(transfer.giving, TransferSide::Giving, QStringLiteral("OBS_VIR_D"));
     writeSheets(transfer.receiving, TransferSide::Receiving, QStringLiteral("OBS_VIR_E"));
-    return id;
+    saved.id = id;
+    return saved;
 }
 
 void TTransferStore::Delete(qint64 idVir)

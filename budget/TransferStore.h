@@ -10,6 +10,7 @@
 // inside the caller's write operation, so that a transfer, its rows and its
 // sheets are stored, changed or deleted together or not at all.
 
+#include "budget/CreditPolicy.h"
 #include "budget/SheetStore.h"
 #include "core/Currency.h"
 #include "data/ListingRows.h"
@@ -41,10 +42,11 @@ struct TTransfer {
     QList<TTransferRow> receiving;
 };
 
-// What the credit test of a giving line compares.
-struct TTransferCredit {
-    Currency available;   // the line's credit at the date, the transfer's own stored rows left out
-    Currency mandated;    // paid on the line by orders dated up to the date, and by orders not dated yet
+// What Save did: the transfer stored, or nothing written for a giving line
+// short of credit.
+struct TTransferSaved {
+    qint64 id = -1;          // the transfer's key once stored
+    qint64 shortLine = -1;   // nothing stored: the giving line found short
 };
 
 class TTransferStore {
@@ -77,11 +79,16 @@ public:
     // the giving rows, then on over the receiving ones; each gets its sheet,
     // numbered after the line's last one ("0001" stays the primitive budget's),
     // on the key its sheet had when the row was kept.
-    // Returns the transfer's key.
+    // First the giving lines are locked and each one's credit at the end of
+    // the transfer's year is tested on what is stored then (Credit): the first
+    // one, in grid order, short of credit for what it gives that `leave` does
+    // not let give stops the save before anything is written (shortLine).
+    // Another user's operation on one of the lines still in progress refuses
+    // the save with the engine's update conflict.
     // A row a regularisation sheet copied keeps its line, side and amount
     // while the sheet holds it: otherwise a TRefusalError naming the sheet,
     // and nothing is written (see RequireHeldRowsKept).
-    qint64 Save(const TTransfer& transfer);
+    TTransferSaved Save(const TTransfer& transfer, const TCreditLeave& leave);
     // The transfer, its rows and their sheets; refused (TRefusalError) while
     // a regularisation sheet holds a row of it.
     void Delete(qint64 idVir);
@@ -100,6 +107,9 @@ private:
     // or removes. The transfer's sheets are locked first, as a regularisation
     // copying one locks it: the two never both commit.
     void RequireHeldRowsKept(qint64 idVir, const TTransfer* changed);
+    // Locks the giving lines, then tests their credit (Save); the first line
+    // short, or -1.
+    qint64 LockShortGivingLine(const TTransfer& transfer, const TCreditLeave& leave);
 
     TSheetStore m_sheets;
     std::unique_ptr<db::Query> m_keys, m_rowSheet, m_ownRows;

@@ -482,13 +482,37 @@ void TfrmBudget::btnPostClick()
 
     // The line and its sheets, in one transaction; a refused commit or a failed
     // statement keeps the entry on screen in edit mode, to be saved again.
-    TWaitCursor wait;
+    // Allocations that lower the line's credit are tested, with the line
+    // locked, against what was paid on it, under the transfer policy: a line
+    // left short ends the try with nothing written; the policy's question is
+    // then asked and, on Yes, the save tried again.
+    TCreditLeave leave{DecisionTransfer, {}};
+    const TBudgetLineRow shown = CurrentLine();
+    bool stored = false;
     // A refusal the store decides on the locked line keeps the entry on screen.
-    RunOrRefuse([&] {
-        TWriteGuard write;
-        m_store->SaveAllocations(IdFnm, CurrentLine().chap, entry.article, allocations);
-        write.Commit();
-    });
+    const auto tryWrite = [&] {
+        RunOrRefuse([&] {
+            TWaitCursor wait;
+            TWriteGuard write;
+            stored = m_store->SaveAllocations(IdFnm, shown.chap, entry.article, allocations, leave);
+            if (stored)
+                write.Commit();
+        });
+    };
+    tryWrite();
+    while (!stored) {
+        const TVerdict refusal = CreditShortVerdict(leave, IdFnm, [](const QString& question) {
+            return ShowMessageBox(question, mtConfirmation, MsgButton::Yes | MsgButton::No) == mrYes;
+        });
+        if (refusal) {
+            // The amount that lowers the credit takes the focus.
+            QWidget* const focus = allocations.bs < shown.bs        ? edMt_BS
+                                   : allocations.regie > shown.regie ? edMt_Regie
+                                                                     : edMt_BP;
+            Refuse(*refusal, focus);
+        }
+        SaveAgain(tryWrite);
+    }
     ReloadAfterSave();
 }
 

@@ -26,6 +26,8 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QColor kKeyCellColor(0xEA, 0xEA, 0xEA);   // $EAEAEA
@@ -672,18 +674,17 @@ bool TfrmVirement::CheckTransferCredit(qint64 idFnm, Currency amount)
 {
     // A transfer being changed is not counted against itself.
     const TTransferCredit credit = m_store.Credit(Mode() == emEdit ? IdVir : -1, idFnm, YearEnd());
-    if (!TransferCreditShort(credit, amount))
-        return true;
-    switch (DecisionTransfer) {
-    case 0:
-        return true;
-    case 1:
-        ShowInfo(QStringLiteral("Crédit insuffisant pour procéder à ce transfert !"));
-        return false;
-    default:
-        return ShowMessageBox(QStringLiteral("Crédit insuffisant pour transférer !\rVoulez-vous, tout de même, continuer ?"),
-                              mtConfirmation, MsgButton::Yes | MsgButton::No) == mrYes;
-    }
+    return !TransferCreditShort(credit, amount) || MayGiveShort(idFnm);
+}
+
+bool TfrmVirement::MayGiveShort(qint64 idFnm)
+{
+    const TVerdict refusal = CreditShortVerdict(m_creditLeave, idFnm, [](const QString& question) {
+        return ShowMessageBox(question, mtConfirmation, MsgButton::Yes | MsgButton::No) == mrYes;
+    });
+    if (refusal && !refusal->message.isEmpty())
+        ShowInfo(refusal->message);
+    return !refusal;
 }
 
 // ---- the save and the deletion ---------------------------------------------
@@ -710,6 +711,11 @@ void TfrmVirement::btnPostClick()
 
     // Each grid row by row: a number above zero; the giving lines within
     // their credit under the transfer policy.
+    m_creditLeave = TCreditLeave{DecisionTransfer, {}};
+    const auto refuseCredit = [this](const TTransferEntry& entry) {
+        RefuseRow(grdDep, entry.gridRow,
+                  QStringLiteral("Le crédit alloué est insuffisant !\rImputation : ") + TransferRowLabel(entry));
+    };
     for (TTransferGrid* grid : {grdDep, grdEco}) {
         const QList<TTransferEntry> lines = grid->Lines()->Lines();
         for (const TTransferEntry& entry : lines) {
@@ -718,33 +724,50 @@ void TfrmVirement::btnPostClick()
             if (const TVerdict refusal = CheckTransferAmounts({entry}))
                 RefuseRow(grid, int(refusal->row), refusal->message);
             if (grid == grdDep && !CheckTransferCredit(entry.idFnm, *entry.amount))
-                RefuseRow(grid, entry.gridRow, QStringLiteral("Le crédit alloué est insuffisant !\rImputation : ")
-                                                   + TransferRowLabel(entry));
+                refuseCredit(entry);
         }
     }
     if (const TVerdict refusal = CheckTransferTotals(TransferGridTotal(grdDep), TransferGridTotal(grdEco)))
         Refuse(*refusal, refusal->field == ReceivingGrid ? grdEco : grdDep, mtWarning);
 
-    TWaitCursor wait;
     TTransfer transfer;
     transfer.id = Mode() == emEdit ? IdVir : -1;
     transfer.date = date;
     transfer.giving = TransferRows(grdDep);
     transfer.receiving = TransferRows(grdEco);
-    qint64 id = -1;
-    // A row a regularisation sheet holds is refused by the store.
-    RunOrRefuse([&] {
-        TWriteGuard write;
-        // A changed transfer writes its sheets again: they must still be the
-        // last of their lines, asked again inside the saving transaction
-        // (another user may have given a line a later sheet meanwhile).
-        if (Mode() == emEdit && !TransferSheetsAreLast())
-            Abort();
-        id = m_store.Save(transfer);
-        write.Commit();
-    });
+    // The credit is tested again inside the saving transaction, each giving
+    // line locked (another user may have given credit away from it, or paid
+    // on it, since it was read). A line short there whose question was not
+    // asked ends the try with nothing written; the question is asked and, on
+    // Yes, the save tried again. Each try lets one more line give, so the
+    // tries end. A row a regularisation sheet holds is refused by the store.
+    TTransferSaved saved;
+    const auto tryWrite = [&] {
+        RunOrRefuse([&] {
+            TWaitCursor wait;
+            TWriteGuard write;
+            // A changed transfer writes its sheets again: they must still be the
+            // last of their lines, asked again inside the saving transaction
+            // (another user may have given a line a later sheet meanwhile).
+            if (Mode() == emEdit && !TransferSheetsAreLast())
+                Abort();
+            saved = m_store.Save(transfer, m_creditLeave);
+            if (saved.shortLine < 0)
+                write.Commit();
+        });
+    };
+    tryWrite();
+    while (saved.shortLine > 0) {
+        if (!MayGiveShort(saved.shortLine)) {
+            const QList<TTransferEntry> lines = grdDep->Lines()->Lines();
+            const auto entry = std::find_if(lines.begin(), lines.end(),
+                                            [&](const TTransferEntry& e) { return e.idFnm == saved.shortLine; });
+            refuseCredit(entry != lines.end() ? *entry : TTransferEntry{});
+        }
+        SaveAgain(tryWrite);
+    }
     m_keys->reload();
-    LocateTransfer(id);
+    LocateTransfer(saved.id);
     ShowTransfer();
 }
 

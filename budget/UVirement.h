@@ -140,8 +140,13 @@ public:
     // Whether every sheet of the transfer shown is still the last of its line
     // (else a message).
     bool TransferSheetsAreLast();
-    // The credit test of a giving line under the transfer policy.
+    // The credit test of a giving line under the transfer policy, on what is
+    // read before the save's write.
     bool CheckTransferCredit(qint64 idFnm, Currency amount);
+    // Whether a giving line found short of credit gives all the same under the
+    // transfer policy: its question asked (a Yes holds for the rest of the
+    // save), or its refusal told.
+    bool MayGiveShort(qint64 idFnm);
     // The sheet of the line selected in a grid (its side's sheet), on white
     // paper or on the stationery; the statement of the transfer shown.
     void PrintTransferSheet(TTransferGrid* grid, bool prePrinted);
@@ -178,6 +183,8 @@ private:
     [[noreturn]] void RefuseRow(TTransferGrid* grid, int row, const QString& message);
 
     TTransferStore m_store;
+    // The short giving lines the user let give during the save running.
+    TCreditLeave m_creditLeave;
     QueryTableModel* m_keys = nullptr;   // the transfers, in date order
     // The row painted red while its removal is asked.
     QPointer<TTransferGrid> m_removingGrid;

@@ -13,6 +13,7 @@ struct Series {
 };
 const Series AllSeries[] = {
     {NumberSeries::PaymentOrders, "ENT_MDT"},
+    {NumberSeries::BudgetLineCodes, "FNM"},
 };
 
 } // namespace

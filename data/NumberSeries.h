@@ -1,10 +1,11 @@
 #pragma once
-// Series of document numbers that a save locks before it checks and stores a
-// number.
+// Series of document numbers (and of codes) that a save locks before it
+// checks and stores a number.
 //
-// A number the user types (a payment order's) is kept unique by reading
-// whether another document holds it; two saves reading at the same time would
-// both find it free, since neither sees the other's uncommitted row. So each
+// A number the user types (a payment order's, a budget line's code) is kept
+// unique by reading whether another document holds it; two saves reading at
+// the same time would both find it free, since neither sees the other's
+// uncommitted row. So each
 // such save first locks its series' row of the year's table T_NUMEROTATION
 // inside its write operation (data/ShownRow.h, LockRow): a second save meets
 // the first one's lock and is refused as a change in progress ("Ces
@@ -19,7 +20,10 @@
 
 namespace db { class Connection; }
 
-enum class NumberSeries { PaymentOrders = 1 };
+// PaymentOrders: the orders' typed numbers; BudgetLineCodes: the budget
+// lines' chapter, article and paragraph, kept unique and kept under what uses
+// them by the nomenclature's writes.
+enum class NumberSeries { PaymentOrders = 1, BudgetLineCodes = 2 };
 
 // The table holding one row per series (ID_SERIE, SERIE).
 extern const QString NumberSeriesTable;   // "T_NUMEROTATION"

@@ -249,7 +249,8 @@ TDM::TOpening TDM::ConnectTo(const QString& path, const QString& fiscalYear, boo
         if (!seriesRefused.isEmpty())
             ShowMessageBox(QStringLiteral("La table ") + NumberSeriesTable
                                + QStringLiteral(" n'a pas pu être ajoutée à la base de données : deux utilisateurs "
-                                                "pourraient donner en même temps le même numéro à deux mandats.\r\r")
+                                                "pourraient donner en même temps le même numéro à deux mandats, ou le même "
+                                                "code à deux imputations.\r\r")
                                + seriesRefused,
                            mtWarning, MsgButton::OK);
     } catch (const std::exception& e) {

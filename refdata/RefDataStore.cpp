@@ -3,6 +3,7 @@
 #include "core/GlobalState.h"
 #include "data/Codes.h"
 #include "data/KeptStatement.h"
+#include "data/NumberSeries.h"
 #include "data/ShownRow.h"
 #include "data/UDM.h"
 
@@ -320,13 +321,15 @@ std::optional<TBudgetLineEntry> TNomenclatureStore::Read(qint64 idFnm)
     return line;
 }
 
-bool TNomenclatureStore::Exists(const QString& chap, const QString& art, const QString& par)
+bool TNomenclatureStore::Exists(const QString& chap, const QString& art, const QString& par, qint64 exceptId)
 {
     db::Query& q = KeptStatement(m_exists, QStringLiteral("SELECT FIRST 1 ID_FNM FROM FNM WHERE CHAP=:MyCHAP AND "
-                                                          "COALESCE(ART, '')=:MyART AND COALESCE(PAR, '')=:MyPAR"));
+                                                          "COALESCE(ART, '')=:MyART AND COALESCE(PAR, '')=:MyPAR AND "
+                                                          "ID_FNM<>:EXCEPT_ID"));
     q.setParam(QStringLiteral("MyCHAP"), chap);
     q.setParam(QStringLiteral("MyART"), art);
     q.setParam(QStringLiteral("MyPAR"), par);
+    q.setParam(QStringLiteral("EXCEPT_ID"), exceptId);
     return AnyRow(q);
 }
 
@@ -346,7 +349,16 @@ TNomenclatureStore::Usage TNomenclatureStore::UsageOf(qint64 idFnm)
         "  OR EXISTS (SELECT 1 FROM ENT_ENG WHERE ID_FNM=:ID_FNM AND ORIGINE IN (:PRIMITIVE, :AMENDING, :TRANSFER)) "
         "  OR EXISTS (SELECT 1 FROM ENT_ENG_REG WHERE ID_FNM=:ID_FNM AND ORIGINE IN (:AMENDING, :TRANSFER)) "
         "  OR EXISTS (SELECT 1 FROM VIREMENT WHERE ID_FNM=:ID_FNM) "
-        "  THEN 1 ELSE 0 END AS USED_BUDGET "
+        "  THEN 1 ELSE 0 END AS USED_BUDGET, "
+        // Under a chapter heading, every other line of its chapter that is no
+        // heading; under an article's, the paragraphs of its article.
+        "CASE WHEN EXISTS (SELECT 1 FROM FNM H JOIN FNM L ON L.CHAP=H.CHAP AND L.ID_FNM<>H.ID_FNM "
+        "                  WHERE H.ID_FNM=:ID_FNM AND COALESCE(TRIM(H.PAR), '')='' AND "
+        "                        ((COALESCE(TRIM(H.ART), '')='' AND "
+        "                          (COALESCE(TRIM(L.ART), '')<>'' OR COALESCE(TRIM(L.PAR), '')<>'')) "
+        "                      OR (COALESCE(TRIM(H.ART), '')<>'' AND TRIM(L.ART)=TRIM(H.ART) AND "
+        "                          COALESCE(TRIM(L.PAR), '')<>''))) "
+        "  THEN 1 ELSE 0 END AS LINES_UNDER "
         "FROM RDB$DATABASE"));
     q.setParam(QStringLiteral("ID_FNM"), idFnm);
     q.setParam(QStringLiteral("USER_ORIGIN"), toDb(SheetOrigin::User));
@@ -355,9 +367,54 @@ TNomenclatureStore::Usage TNomenclatureStore::UsageOf(qint64 idFnm)
     q.setParam(QStringLiteral("TRANSFER"), toDb(SheetOrigin::Transfer));
     q.setParam(QStringLiteral("IMPUTATION"), toDb(SalaryLineType::Imputation));
     q.open();
-    const Usage usage{q.asInt(QStringLiteral("USED_EXPENSES")) != 0, q.asInt(QStringLiteral("USED_BUDGET")) != 0};
+    const Usage usage{q.asInt(QStringLiteral("USED_EXPENSES")) != 0, q.asInt(QStringLiteral("USED_BUDGET")) != 0,
+                      q.asInt(QStringLiteral("LINES_UNDER")) != 0};
     q.close();
     return usage;
+}
+
+namespace {
+
+bool IsHeadingCode(const TBudgetLineEntry& line)
+{
+    return line.art.trimmed().isEmpty() && line.par.trimmed().isEmpty();
+}
+
+const QString InUse = QStringLiteral("Cette imputation est utilisée (budget, dépenses, fiches, transferts ou salaires) !");
+
+} // namespace
+
+TVerdict TNomenclatureStore::CodeRefusal(const TBudgetLineEntry& line)
+{
+    if (Exists(line.chap, line.art, line.par, line.id > 0 ? line.id : -1))
+        return TRefusal{QStringLiteral("Cette imputation a déjà été saisie !")};
+    const std::optional<TBudgetLineEntry> stored = line.id > 0 ? Read(line.id) : std::nullopt;
+    if (!stored
+        || (stored->chap == line.chap.trimmed() && stored->art == line.art.trimmed()
+            && stored->par == line.par.trimmed()))
+        return std::nullopt;
+    // A heading moved would leave its lines without one; a line in use moved
+    // to another chapter, or made a heading, would take its budget and its
+    // expenses out of its chapter's totals and sheets.
+    const Usage usage = UsageOf(line.id);
+    if (usage.linesUnder)
+        return TRefusal{QStringLiteral("Des imputations figurent sous cet en-tête !\rSon code ne peut pas être modifié.")};
+    if (!usage.expenses && !usage.budget)
+        return std::nullopt;
+    if (stored->chap != line.chap.trimmed())
+        return TRefusal{InUse + QStringLiteral("\rSon chapitre ne peut pas être modifié.")};
+    if (IsHeadingCode(*stored) != IsHeadingCode(line))
+        return TRefusal{InUse + (IsHeadingCode(*stored)
+                                     ? QStringLiteral("\rElle doit rester un en-tête de chapitre, sans article ni paragraphe.")
+                                     : QStringLiteral("\rElle doit rester une ligne du chapitre, avec son article."))};
+    return std::nullopt;
+}
+
+void TNomenclatureStore::LockCodes(qint64 idFnm)
+{
+    LockNumberSeries(NumberSeries::BudgetLineCodes);
+    if (idFnm > 0)
+        LockRow(QStringLiteral("FNM"), QStringLiteral("ID_FNM"), idFnm);
 }
 
 namespace {
@@ -379,6 +436,11 @@ void BindLine(db::Query& q, const TBudgetLineEntry& line)
 
 qint64 TNomenclatureStore::Insert(const TBudgetLineEntry& line)
 {
+    LockCodes(-1);
+    TBudgetLineEntry added = line;
+    added.id = -1;
+    if (const TVerdict refusal = CodeRefusal(added))
+        throw TRefusalError(*refusal);
     // The key comes from the table's trigger; RETURNING gives it back.
     db::Query& q = KeptStatement(m_insert, QStringLiteral(
         "INSERT INTO FNM (       ID_FNM, CHAP, ART, PAR, SOUMIS_CHARGE,        INTITULE, RECTORAT, SECTION,"
@@ -393,6 +455,9 @@ qint64 TNomenclatureStore::Insert(const TBudgetLineEntry& line)
 
 void TNomenclatureStore::Update(const TBudgetLineEntry& line)
 {
+    LockCodes(line.id);
+    if (const TVerdict refusal = CodeRefusal(line))
+        throw TRefusalError(*refusal);
     db::Query& q = KeptStatement(m_update, QStringLiteral(
         "UPDATE FNM SET        CHAP=:CHAP, ART=:ART, PAR=:PAR,        SOUMIS_CHARGE=:SOUMIS_CHARGE,        "
         "INTITULE=:INTITULE,        RECTORAT=:RECTORAT,        SECTION=:SECTION,        ID_USER=:ID_USER, "

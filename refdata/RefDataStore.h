@@ -10,6 +10,7 @@
 // window's model reads through it), and a row of a grid is read back through
 // the store's typed ...Of(row).
 
+#include "core/Refusal.h"
 #include "data/Codes.h"
 #include "data/ListingRows.h"
 #include "db/Database.h"
@@ -142,17 +143,36 @@ public:
     // One line; nothing when it is gone.
     std::optional<TBudgetLineEntry> Read(qint64 idFnm);
     // Whether a line of that chapter, article and paragraph exists (a line
-    // stored without article or paragraph may hold NULL or an empty text).
-    bool Exists(const QString& chap, const QString& art, const QString& par);
+    // stored without article or paragraph may hold NULL or an empty text),
+    // other than the line `exceptId` (-1: none).
+    bool Exists(const QString& chap, const QString& art, const QString& par, qint64 exceptId);
     // What uses a line: expense movements (expenses, salary lines, commitment
     // sheets of expenses, cancellations, payment-order regularisations) and
-    // credit movements (a budget, budget and transfer sheets, transfer rows).
+    // credit movements (a budget, budget and transfer sheets, transfer rows);
+    // and, for a heading (a chapter's: no article, no paragraph; an
+    // article's: no paragraph), the lines that stand under it.
     struct Usage {
         bool expenses = false;
         bool budget = false;
+        bool linesUnder = false;
     };
     Usage UsageOf(qint64 idFnm);
 
+    // Why the line cannot take the code it is given (`line.id` above 0: a
+    // stored line; otherwise a new one); nothing when it can. Another line
+    // holding the code refuses it. A heading with lines under it keeps its
+    // code; a line in use (UsageOf) keeps its chapter and its place, line or
+    // chapter heading.
+    TVerdict CodeRefusal(const TBudgetLineEntry& line);
+
+    // Locks, for the caller's write operation, the codes of the nomenclature
+    // (their series, data/NumberSeries.h) and the line `idFnm` (none: -1):
+    // an insert, a change of code and a deletion, each deciding on the codes
+    // of the lines, run one after the other.
+    void LockCodes(qint64 idFnm);
+
+    // Insert and Update lock the codes and the line, then refuse
+    // (TRefusalError) a code that CodeRefusal refuses: nothing is written.
     // A new line, created and changed today by the current user; its key.
     qint64 Insert(const TBudgetLineEntry& line);
     void Update(const TBudgetLineEntry& line);

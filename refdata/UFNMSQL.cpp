@@ -153,10 +153,19 @@ void TfrmFNMSQL::SaveRecord()
     if (chap.at(2) != QLatin1Char('-'))
         refuse(QStringLiteral("Le séparateur du chapitre doit être : '-' !"), edChap);
     const bool inserting = Mode() == emInsert;
-    if (inserting) {
-        const bool exists = m_store.Exists(chap, art, par);
-        if (exists)
-            refuse(QStringLiteral("Cette imputation a déjà été saisie !"), edChap);
+    // A code another line holds is refused, for a new line as for a changed
+    // one; a line in use keeps its chapter and its place (line or heading),
+    // a heading with lines under it its code. Asked again, the codes locked,
+    // inside the saving transaction.
+    const qint64 shownKey = inserting ? -1 : CurrentKey();
+    if (inserting || shownKey >= 0) {
+        TBudgetLineEntry code;
+        code.id = shownKey;
+        code.chap = chap;
+        code.art = art;
+        code.par = par;
+        if (const TVerdict refusal = m_store.CodeRefusal(code))
+            refuse(refusal->message, edChap);
     }
     const QString lib = mmLib->toPlainText().trimmed();
     mmLib->setPlainText(lib);
@@ -199,6 +208,10 @@ void TfrmFNMSQL::SaveRecord()
     } catch (const EAbort&) {
         // A refused commit: the entry stays, in its mode, to be saved again.
         throw;
+    } catch (const TRefusalError& refused) {
+        // The code, refused once locked (another user gave it, or put the
+        // line to use, meanwhile): nothing written, the entry stays.
+        refuse(refused.refusal().message, edChap);
     } catch (...) {
         // A failed statement leaves the line unchanged; the window still goes
         // back to browse mode, then the error is shown.

@@ -24,6 +24,7 @@ const QString ExpenseRefusal =
     QStringLiteral("Des dépenses ont été saisies pour cette Imputation !\rSuppression impossible.");
 const QString BudgetRefusal =
     QStringLiteral("Un budget a été mis en place pour cette imputation !\rSuppression impossible.");
+const QString HeadingRefusal = QStringLiteral("Des imputations figurent sous cet en-tête !\rSuppression impossible.");
 
 } // namespace
 
@@ -65,17 +66,26 @@ bool BudgetLineDeletable(qint64 idFnm)
         ShowMessageBox(BudgetRefusal, mtWarning, MsgButton::OK);
         return false;
     }
+    // A heading goes only when no line stands under it.
+    if (usage.linesUnder) {
+        ShowMessageBox(HeadingRefusal, mtWarning, MsgButton::OK);
+        return false;
+    }
     return true;
 }
 
 bool DeleteBudgetLine(qint64 idFnm)
 {
-    // Before the question, and again inside the deleting transaction: the
-    // line may have been given an expense, a sheet or a budget while it was asked.
+    // Before the question, and again inside the deleting transaction with
+    // the codes and the line locked: the line may have been given an expense,
+    // a sheet, a budget or lines under it while it was asked.
     return BudgetLineDeletable(idFnm)
         && ConfirmAndDelete(QStringLiteral("Etes-vous sûr de vouloir supprimer cette imputation ?"),
                             [idFnm] { TNomenclatureStore().Delete(idFnm); },
-                            [idFnm] { return !BudgetLineDeletable(idFnm); });
+                            [idFnm] {
+                                TNomenclatureStore().LockCodes(idFnm);
+                                return !BudgetLineDeletable(idFnm);
+                            });
 }
 
 TfrmListFNM::TfrmListFNM(QWidget* parent) : TRefListForm(Options{}, parent)

@@ -201,6 +201,11 @@ void TEditorWindow::WriteShownRow(const std::function<void()>& write)
     RunChecked(m_shownRow, write);
 }
 
+void TEditorWindow::SaveAgain(const std::function<void()>& write)
+{
+    RunSave(write);
+}
+
 // --- write right -----------------------------------------------------------------
 
 void TEditorWindow::RequireWriteRight() const

@@ -209,6 +209,11 @@ protected:
     // deletion since it was shown refuses it, nothing written, with the
     // save's question; the handler is then abandoned.
     void WriteShownRow(const std::function<void()>& write);
+    // Runs `write`, the save's write operation tried again within one save
+    // (after a question asked between two tries), with the check of the row
+    // shown armed again in edit mode: the first try's lock on the row ended
+    // with its rollback.
+    void SaveAgain(const std::function<void()>& write);
 
 
     void showEvent(QShowEvent* event) override;

@@ -40,6 +40,14 @@ const QDate kToday = QDate::currentDate();
 
 class Allocation : public BudgetTest {
 protected:
+    // A line may give its credit away whatever was paid on it, unless a test
+    // sets another transfer policy.
+    void SetUp() override
+    {
+        BudgetTest::SetUp();
+        savedPolicy = DecisionTransfer;
+        DecisionTransfer = 0;
+    }
     void Open(qint64 idFnm)
     {
         frm = std::make_unique<TfrmBudget>();
@@ -54,8 +62,8 @@ protected:
     {
         try {
             TWriteGuard write;
-            TBudgetStore().SaveAllocations(idFnm, chapter, true, a);
-            write.Commit();
+            if (TBudgetStore().SaveAllocations(idFnm, chapter, true, a, TCreditLeave{}))
+                write.Commit();
         } catch (const TRefusalError& e) {
             return e.refusal().message;
         }
@@ -65,10 +73,12 @@ protected:
     void TearDown() override
     {
         frm.reset();
+        DecisionTransfer = savedPolicy;
         BudgetTest::TearDown();
     }
 
     std::unique_ptr<TfrmBudget> frm;
+    std::uint8_t savedPolicy = 0;
 };
 
 TEST_F(Allocation, PrimitiveBudgetSheetFollowsTheLine)
@@ -499,6 +509,51 @@ TEST_F(Allocation, ASaveNeverUndoesAnotherUsersChange)
     EXPECT_TRUE(Line(id).bp.isZero());
     EXPECT_EQ(Line(id).regie, Money("5"));
     EXPECT_TRUE(Sheets(id).empty());
+}
+
+// An amending budget that lowers the line's credit under what was paid on it
+// (100 000.00 of credit, 90 000.00 paid, -20 000.00 typed) meets the transfer
+// policy; one that raises it does not.
+TEST_F(Allocation, LoweredCreditMeetsTheTransferPolicy)
+{
+    const qint64 id = AddLine(QStringLiteral("22-05"), QStringLiteral("01"), QString(), QStringLiteral("Entretien"),
+                              Money("100000"));
+    Paid(id, Money("90000"), QDate(2024, 2, 1));
+    const QString refusal = QStringLiteral("Crédit insuffisant pour procéder à ce transfert !");
+    const QString question = QStringLiteral("Crédit insuffisant pour transférer !\rVoulez-vous, tout de même, continuer ?");
+    struct Case {
+        int policy;
+        const char* bs;
+        int answer;
+        QStringList told;
+        const char* stored;   // the amending budget stored after the save
+    };
+    const Case cases[] = {
+        {1, "-20000", mrYes, {refusal}, "0"},
+        {2, "-20000", mrNo, {question}, "0"},
+        {2, "-20000", mrYes, {question}, "-20000"},
+        {1, "-15000", mrYes, {}, "-15000"},   // raised from -20 000.00: not tested
+        {0, "-30000", mrYes, {}, "-30000"},
+    };
+    Open(id);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bs);
+        DecisionTransfer = std::uint8_t(c.policy);
+        frm->btnEdit->click();
+        Put(frm->edMt_BS, QString::fromLatin1(c.bs));
+        Put(frm->edDateBS, QStringLiteral("06/03/2024"));
+        Put(frm->edDateEng_BS, QStringLiteral("06/03/2024"));
+        messages->clear();
+        messages->answer(c.answer);
+        frm->btnPost->click();
+        EXPECT_EQ(messages->texts(), c.told);
+        EXPECT_EQ(Line(id).bs, Money(c.stored));
+        if (frm->Editing()) {
+            EXPECT_EQ(FocusName(), QStringLiteral("edMt_BS"));
+            EXPECT_FALSE(ByOrigin(Sheets(id), SheetOrigin::AmendingBudget));
+            frm->btnCancel->click();
+        }
+    }
 }
 
 TEST_F(Allocation, TheLargestAmountIsStoredExactlyAndTheSaveNeverWaits)

@@ -52,21 +52,6 @@ protected:
         DM->CommitWork();
     }
 
-    // A payment order of `amount` dated `date` (none: not dated yet) on an invoice of the line.
-    void Paid(qint64 line, Currency amount, const QDate& date)
-    {
-        static qint64 next = 500;
-        ++next;
-        Exec(QStringLiteral("INSERT INTO DEPENSE (ID_DEPENSE, TYPE_DEPENSE, ID_FNM, ID_BEN, MONTANT) VALUES (:ID, :K, :F, 1, :M)"),
-             {{"ID", next}, {"K", toDbValue(ExpenseKind::Invoice)}, {"F", line}, {"M", amount}});
-        Exec(QStringLiteral("INSERT INTO ENT_MDT (ID_MDT, NO_MDT, DATE_MDT, STATUT, MONTANT) VALUES (:ID, :NO, :D, :S, :M)"),
-             {{"ID", next}, {"NO", QString::number(next)}, {"D", date.isValid() ? db::Value(date) : db::Value()},
-              {"S", toDbValue(OrderStatus::Paid)}, {"M", amount}});
-        Exec(QStringLiteral("INSERT INTO DET_MDT (ID_MDT, NOLINE, ID_DETAIL, MONTANT) VALUES (:ID, 1, :ID, :M)"),
-             {{"ID", next}, {"M", amount}});
-        DM->CommitWork();
-    }
-
     static TTransferRow Row(qint64 line, const char* chap, const char* amount)
     {
         TTransferRow r;
@@ -90,7 +75,7 @@ protected:
     {
         TTransferStore store;
         TWriteGuard write;
-        const qint64 id = store.Save(t);
+        const qint64 id = store.Save(t, TCreditLeave{}).id;
         write.Commit();
         return id;
     }

@@ -1,10 +1,13 @@
 // Credit transfers in the store: rows, sheets and their numbers, the credit of
 // the lines before and after the transfer's date, a change keeping its sheet
-// numbers, the credit test leaving the transfer's own rows out, a failure
-// leaving nothing; and the entry rules.
+// numbers, the credit test leaving the transfer's own rows out and made again
+// under the lines' locks against another user, a failure leaving nothing; and
+// the entry rules.
 #include "budget/TransferFixture.h"
 
+#include "budget/BudgetStore.h"
 #include "budget/TransferRules.h"
+#include "common/SecondUser.h"
 
 namespace {
 
@@ -140,6 +143,102 @@ TEST_F(TransferTest, CreditShortWhenPaidPlusAmountExceedsTheCredit)
     EXPECT_EQ(credit.mandated, Money("250000"));
     EXPECT_FALSE(TransferCreditShort(credit, Money("50000")));
     EXPECT_TRUE(TransferCreditShort(credit, Money("50000.01")));
+}
+
+// Two users each give from one line a transfer its credit holds alone, not
+// both (300 000.00 of credit, 200 000.00 paid, 60 000.00 each). The second
+// meets the first in progress and is refused as a change in progress; once
+// the first is stored, the second, testing the credit again with the line
+// locked, finds it short and writes nothing, unless the user let the line
+// give. Allocations lowered under what was paid meet the same test.
+TEST_F(TransferTest, TwoUsersNeverBothGiveACreditOnlyOneHolds)
+{
+    Paid(giving, Money("200000"), QDate(2024, 2, 1));
+    TTransfer first;
+    first.date = QDate(2024, 3, 10);
+    first.giving = {Row(giving, "22-01", "60000")};
+    first.receiving = {Row(receiving, "22-01", "60000")};
+    TTransfer second = first;
+    second.receiving = {Row(empty, "22-01", "60000")};
+    const TCreditLeave refusing{1, {}};
+
+    SecondUser b;
+    std::optional<TTransferStore> bStore;
+    std::optional<TWriteGuard> held;
+    const auto bHolds = [&](const TTransfer& t) {
+        b.Run([&] {
+            bStore.emplace();
+            held.emplace();
+            EXPECT_GT(bStore->Save(t, refusing).id, 0);
+        });
+    };
+    const auto bCommits = [&] {
+        b.Run([&] {
+            held->Commit();
+            held.reset();
+            bStore.reset();
+        });
+    };
+    TTransferStore store;
+    const auto aSaves = [&](const TTransfer& t, const TCreditLeave& leave) {
+        TWriteGuard write;
+        const TTransferSaved saved = store.Save(t, leave);
+        if (saved.shortLine < 0)
+            write.Commit();
+        return saved;
+    };
+    const auto rowsOfLine = [&](qint64 line) {
+        db::Query q(Committed(), QStringLiteral("SELECT COUNT(*) AS N FROM VIREMENT WHERE ID_FNM=:F"));
+        q.setParam(QStringLiteral("F"), line);
+        q.open();
+        return q.asInt(QStringLiteral("N"));
+    };
+
+    bHolds(first);
+    try {
+        aSaves(second, refusing);
+        ADD_FAILURE() << "the line was given from by two users at once";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(e.isConflict()) << e.message().toStdString();
+    }
+    bCommits();
+    EXPECT_EQ(aSaves(second, refusing).shortLine, giving);
+    EXPECT_EQ(rowsOfLine(giving), 1);
+    EXPECT_EQ(rowsOfLine(empty), 0);
+    EXPECT_FALSE(TransferSheet(empty).has_value());
+    // The user's Yes to the line's question lets it give.
+    EXPECT_GT(aSaves(second, TCreditLeave{2, {giving}}).id, 0);
+    EXPECT_EQ(rowsOfLine(giving), 2);
+
+    // The receiving line: 50 000.00 + 60 000.00 received, 80 000.00 paid. B
+    // gives 20 000.00 from it while A lowers its primitive budget by as much:
+    // each holds alone, not both.
+    Paid(receiving, Money("80000"), QDate(2024, 4, 1));
+    TTransfer third;
+    third.date = QDate(2024, 4, 2);
+    third.giving = {Row(receiving, "22-01", "20000")};
+    third.receiving = {Row(giving, "22-01", "20000")};
+    budget::Allocations lowered;
+    lowered.bp = Money("30000");
+    const auto aLowers = [&] {
+        TBudgetStore allocations;
+        TWriteGuard write;
+        const bool stored = allocations.SaveAllocations(receiving, QStringLiteral("22-01"), true, lowered, refusing);
+        if (stored)
+            write.Commit();
+        return stored;
+    };
+    bHolds(third);
+    try {
+        aLowers();
+        ADD_FAILURE() << "the line's credit was lowered under another user's transfer in progress";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(e.isConflict()) << e.message().toStdString();
+    }
+    bCommits();
+    EXPECT_FALSE(aLowers());
+    EXPECT_EQ(Line(receiving).bp, Money("50000"));
+    EXPECT_EQ(ByOrigin(Sheets(receiving), SheetOrigin::PrimitiveBudget)->amount, Money("50000"));
 }
 
 TEST_F(TransferTest, AFailureDuringTheSaveLeavesTheStoredTransferWhole)

@@ -95,6 +95,44 @@ protected:
         TypeAmount(frm->grdEco, 1, QStringLiteral("40000"));
     }
 
+    // A new transfer dated 10/03/2024: two giving lines and a receiving one,
+    // each with its amount.
+    using Typed = std::pair<qint64, const char*>;
+    void TypeNew(const Typed& first, const Typed& second, const Typed& to)
+    {
+        frm->btnAdd->click();
+        frm->edDate->setText(QStringLiteral("10/03/2024"));
+        PickLine(frm->btnAddDep, first.first);
+        TypeAmount(frm->grdDep, 0, QString::fromLatin1(first.second));
+        PickLine(frm->btnAddDep, second.first);
+        TypeAmount(frm->grdDep, 1, QString::fromLatin1(second.second));
+        PickLine(frm->btnAddEco, to.first);
+        TypeAmount(frm->grdEco, 0, QString::fromLatin1(to.second));
+    }
+    // Another user's transfer giving `amount` from the line, stored at once.
+    void OtherUserGives(qint64 line, const char* amount)
+    {
+        Exec(QStringLiteral("INSERT INTO VIREMENT (ID_VIR, NOLINE, DATE_VIR, SENS, MONTANT, ID_FNM) "
+                            "VALUES (900, 1, :D, :S, :M, :F)"),
+             {{"D", QDate(2024, 3, 1)}, {"S", toDbValue(TransferSide::Giving)}, {"M", Money(amount)}, {"F", line}});
+        DM->CommitWork();
+    }
+    // Saves, `respond` answering the n-th message (from 1); what was told.
+    QStringList PostAnswering(const std::function<int(int, const MessageCall&)>& respond)
+    {
+        QStringList told;
+        const MessageResponder previous = CurrentMessageResponder();
+        SetMessageResponder([&](const MessageCall& call) {
+            told << call.text;
+            return respond(int(told.size()), call);
+        });
+        frm->btnPost->click();
+        SetMessageResponder(previous);
+        return told;
+    }
+
+    const QString CreditQuestion =
+        QStringLiteral("Crédit insuffisant pour transférer !\rVoulez-vous, tout de même, continuer ?");
     std::unique_ptr<TfrmVirement> frm;
 };
 
@@ -287,6 +325,79 @@ TEST_F(TransferWindow, CreditPoliciesOnAShortGivingLine)
         }
         messages->clear();
     }
+}
+
+// The credit is tested again inside the saving transaction: a line another
+// user gave credit away from while the first question was on screen is found
+// short there, and its question asked before anything is written.
+TEST_F(TransferWindow, ALineGivenAwayWhileAQuestionIsOnScreenIsAskedInTurn)
+{
+    // 50 000.00 free on each giving line: the first gives 30 000.00, the
+    // second 60 000.00; meanwhile another user gives 30 000.00 from the first.
+    Paid(giving, Money("250000"), QDate(2024, 2, 1));
+    DecisionTransfer = 2;
+    const QString refusal = QStringLiteral("Le crédit alloué est insuffisant !\rImputation : 22-01 02 ");
+    Open();
+    for (const int second : {int(mrNo), int(mrYes)}) {
+        SCOPED_TRACE(second);
+        TypeNew({receiving, "30000"}, {giving, "60000"}, {empty, "90000"});
+        const QStringList told = PostAnswering([&](int n, const MessageCall& call) {
+            if (n == 1)
+                OtherUserGives(receiving, "30000");
+            return n == 1 ? int(mrYes) : call.buttons.testFlag(MsgButton::Yes) ? second : int(mrOk);
+        });
+        const QStringList expected = second == mrNo ? QStringList{CreditQuestion, CreditQuestion, refusal}
+                                                    : QStringList{CreditQuestion, CreditQuestion};
+        EXPECT_EQ(told, expected);
+        EXPECT_EQ(Mode(), second == mrNo ? QStringLiteral("Insertion") : QStringLiteral("Affichage"));
+        EXPECT_EQ(TransferSheet(empty).has_value(), second == mrYes);
+        if (second == mrNo) {
+            db::Query rows(Committed(), QStringLiteral("SELECT COUNT(*) AS N FROM VIREMENT"));
+            rows.open();
+            EXPECT_EQ(rows.asInt(QStringLiteral("N")), 1);   // the other user's alone
+            messages->answer(mrYes);
+            frm->btnCancel->click();
+            Exec(QStringLiteral("DELETE FROM VIREMENT"));
+            DM->CommitWork();
+        }
+    }
+}
+
+// The save tried again after such a question still refuses to write over the
+// transfer when another user changed it while the question was on screen.
+TEST_F(TransferWindow, ATransferChangedWhileTheSecondTryIsAskedIsNotWrittenOver)
+{
+    Paid(giving, Money("250000"), QDate(2024, 2, 1));
+    DecisionTransfer = 2;
+    Open();
+    TypeNew({giving, "10000"}, {receiving, "30000"}, {empty, "40000"});
+    frm->btnPost->click();
+    ASSERT_TRUE(messages->texts().isEmpty()) << messages->texts().join(QLatin1Char('|')).toStdString();
+    const qint64 id = frm->IdVir;
+
+    // The second line now gives more than it holds: its question; meanwhile
+    // another user gives from the first line, which the locked test finds
+    // short: its question; meanwhile the transfer itself is changed.
+    frm->btnEdit->click();
+    TypeAmount(frm->grdDep, 1, QStringLiteral("60000"));
+    TypeAmount(frm->grdEco, 0, QStringLiteral("70000"));
+    const QStringList told = PostAnswering([&](int n, const MessageCall&) {
+        if (n == 1)
+            OtherUserGives(giving, "45000");
+        if (n == 2) {
+            Exec(QStringLiteral("UPDATE VIREMENT SET DATEM=:D WHERE ID_VIR=:ID AND NOLINE=1"),
+                 {{"D", QDate(2024, 3, 2)}, {"ID", id}});
+            DM->CommitWork();
+        }
+        return n <= 2 ? int(mrYes) : int(mrNo);
+    });
+    const QStringList expected{CreditQuestion, CreditQuestion, TEditorWindow::RowChangedQuestion};
+    EXPECT_EQ(told, expected);
+    EXPECT_EQ(Mode(), QStringLiteral("Edition"));
+    const auto rows = TransferRows(id);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1].amount, Money("30000"));
+    EXPECT_EQ(TransferSheet(receiving)->amount, Money("30000"));
 }
 
 TEST_F(TransferWindow, StoredTransferIsNotCountedAgainstItselfButALaterSheetBlocksIt)

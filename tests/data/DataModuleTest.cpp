@@ -242,7 +242,7 @@ TEST_F(DataModuleTest, OpeningAddsTheNumberSeriesThatSavesLock)
             out << db::toText(q.at(r, 0)) + QLatin1Char(' ') + db::toText(q.at(r, 1)).trimmed();
         return out;
     };
-    const QStringList expected{QStringLiteral("1 ENT_MDT")};
+    const QStringList expected{QStringLiteral("1 ENT_MDT"), QStringLiteral("2 FNM")};
 
     // A year file made before the series: the opening adds them, once.
     delete DM;

@@ -1,9 +1,12 @@
 // Budget nomenclature: the chapter checks in order, the refusals of a line in
-// use, the picker's chapter filter remembered in the settings file, the search
+// use, of a heading with lines under it and of a code change, the picker's chapter filter remembered in the settings file, the search
 // and the look of chapter headings.
 #include "RefDataSupport.h"
 
 #include "core/IniFile.h"
+#include "core/Refusal.h"
+#include "data/WriteGuard.h"
+#include "refdata/RefDataStore.h"
 #include "refdata/UFNMSQL.h"
 #include "refdata/UListBanque.h"
 #include "refdata/UListBenef.h"
@@ -106,16 +109,88 @@ TEST_F(FNMTest, ChapterIsCheckedInOrderAndOnlyNewDuplicatesAreRefused)
         }
         EXPECT_EQ(r.Mode(), emBrowse);
         EXPECT_EQ(r.IdFnm, LineKey(QStringLiteral("nouvel article d'été")));
-        // Editing may give a line the imputation of another one: no duplicate test.
+        // An edit to the imputation of another line is refused as an insert is.
         r.btnEdit->click();
         EXPECT_EQ(r.focusWidget(), r.mmLib);
         r.edArt->setText("03");
+        messages->clear();
         r.btnPost->click();
-        EXPECT_EQ(r.Mode(), emBrowse);
+        EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Cette imputation a déjà été saisie !")});
+        EXPECT_EQ(messages->calls()[0].type, mtInformation);
+        EXPECT_EQ(r.Mode(), emEdit);
+        r.btnCancel->click();
     });
     EXPECT_EQ(CommittedRows("SELECT CHAP, ART, PAR, INTITULE, RECTORAT, SECTION, SOUMIS_CHARGE, ID_USER FROM FNM "
                             "WHERE INTITULE LIKE 'nouvel%'"),
-              QStringList{QStringLiteral("22-14|03||nouvel article d'été|-1|1|0|TESTEUR")});
+              QStringList{QStringLiteral("22-14|05||nouvel article d'été|-1|1|0|TESTEUR")});
+}
+
+// A heading under which lines stand is neither deleted nor given another
+// code; a line in use keeps its chapter and its place (line or heading); the
+// code of another line is refused. Each refusal leaves the rows as they were.
+TEST_F(FNMTest, HeadingsAndLinesInUseKeepTheirPlace)
+{
+    Exec("INSERT INTO FNM (ID_FNM, CHAP, ART, PAR, INTITULE, RECTORAT, SECTION) VALUES (0, '21-01', '02', '', 'INDEMNITES', -1, 1)");
+    Exec("INSERT INTO FNM (ID_FNM, CHAP, ART, PAR, INTITULE, RECTORAT, SECTION) VALUES (0, '23-05', '01', '', 'LOYERS', -1, 1)");
+    Exec("INSERT INTO FNM (ID_FNM, CHAP, ART, PAR, INTITULE, RECTORAT, SECTION) VALUES (0, '23-09', '', '', 'VIDE', -1, 1)");
+    Exec("INSERT INTO DEPENSE (ID_DEPENSE, TYPE_DEPENSE, ID_BEN, ID_FNM) VALUES (1, :INVOICE, 1, :F)",
+         {{"F", LineKey("MOBILIER")}});
+    Exec("UPDATE FNM SET MT_BP=100 WHERE INTITULE='LOYERS'");
+    const QString all = "SELECT CHAP, ART, PAR, INTITULE FROM FNM ORDER BY ID_FNM";
+    const QStringList before = CommittedRows(all);
+
+    // Deletion, from the list: a heading goes only when nothing stands under it.
+    const QString underHeading = QStringLiteral("Des imputations figurent sous cet en-tête !\rSuppression impossible.");
+    for (const char* title : {"PERSONNEL", "INDEMNITES"}) {
+        messages->clear();
+        auto list = OpenList();
+        list->model()->locate({db::Value(LineKey(title))});
+        list->btnDelete->click();
+        EXPECT_EQ(messages->texts(), QStringList{underHeading}) << title;
+    }
+    EXPECT_EQ(CommittedRows(all), before);
+
+    // Codes changed through the store.
+    const QString inUse = QStringLiteral("Cette imputation est utilisée (budget, dépenses, fiches, transferts ou salaires) !");
+    struct Case {
+        const char* title;
+        const char* chap;
+        const char* art;
+        const char* par;
+        QString refusal;   // empty: stored
+    };
+    const Case cases[] = {
+        {"TRAITEMENTS", "21-01", "02", "01", QStringLiteral("Cette imputation a déjà été saisie !")},
+        {"PERSONNEL", "21-02", "", "", QStringLiteral("Des imputations figurent sous cet en-tête !\rSon code ne peut pas être modifié.")},
+        {"INDEMNITES", "21-01", "04", "", QStringLiteral("Des imputations figurent sous cet en-tête !\rSon code ne peut pas être modifié.")},
+        {"MOBILIER", "23-01", "03", "", inUse + QStringLiteral("\rSon chapitre ne peut pas être modifié.")},
+        {"LOYERS", "23-05", "", "", inUse + QStringLiteral("\rElle doit rester une ligne du chapitre, avec son article.")},
+        {"MOBILIER", "22-14", "04", "", QString()},   // within its chapter, still a line
+        {"VIDE", "23-08", "", "", QString()},         // a heading with nothing under it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        TNomenclatureStore store;
+        TBudgetLineEntry line = *store.Read(LineKey(c.title));
+        line.chap = QString::fromLatin1(c.chap);
+        line.art = QString::fromLatin1(c.art);
+        line.par = QString::fromLatin1(c.par);
+        const QStringList stored = CommittedRows(all);
+        QString refused;
+        try {
+            TWriteGuard write;
+            store.Update(line);
+            write.Commit();
+        } catch (const TRefusalError& e) {
+            refused = e.refusal().message;
+        }
+        EXPECT_EQ(refused, c.refusal);
+        if (!c.refusal.isEmpty())
+            EXPECT_EQ(CommittedRows(all), stored);
+        else
+            EXPECT_EQ(CommittedRows(QStringLiteral("SELECT CHAP, ART, PAR FROM FNM WHERE ID_FNM=%1").arg(line.id)),
+                      QStringList{QStringLiteral("%1|%2|%3").arg(c.chap, c.art, c.par)});
+    }
 }
 
 TEST_F(FNMTest, OtherChecksAndTheLastChapterPrefillingTheNextLine)

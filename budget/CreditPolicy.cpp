@@ -1,0 +1,34 @@
+#include "budget/CreditPolicy.h"
+
+#include "data/UDM.h"
+
+const QString CreditShortRefusal = QStringLiteral("Crédit insuffisant pour procéder à ce transfert !");
+const QString CreditShortQuestion =
+    QStringLiteral("Crédit insuffisant pour transférer !\rVoulez-vous, tout de même, continuer ?");
+
+TTransferCredit LineCredit(qint64 idFnm, const QDate& date)
+{
+    TTransferCredit credit;
+    credit.available = DM->Queries().CreditAvailableAt(idFnm, date);
+    // A new order has no date until one is typed: its lines are paid on the
+    // line all the same.
+    credit.mandated = DM->Queries().TotalMandatedAt(0, idFnm, date) + DM->Queries().UndatedMandatedOn(idFnm);
+    return credit;
+}
+
+bool TransferCreditShort(const TTransferCredit& credit, Currency amount)
+{
+    return credit.mandated + amount > credit.available;
+}
+
+TVerdict CreditShortVerdict(TCreditLeave& leave, qint64 idFnm, const TAsk& ask)
+{
+    if (leave.MayGive(idFnm))
+        return std::nullopt;
+    if (leave.policy == 1)
+        return TRefusal{CreditShortRefusal};
+    if (!ask(CreditShortQuestion))
+        return TRefusal{};
+    leave.accepted.insert(idFnm);
+    return std::nullopt;
+}

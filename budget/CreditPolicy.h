@@ -1,0 +1,52 @@
+#pragma once
+// The credit test of a budget line that gives credit away: a transfer's giving
+// row, or allocations lowered. The line is short when what was paid on it plus
+// what it gives exceeds its credit; the transfer policy (DecisionTransfer)
+// says what a short line may do.
+//
+// A save tests its lines twice: on what it reads before its write, where the
+// window asks the policy's question, and again inside its write operation,
+// with the lines locked, on what is stored then (another user may have given
+// credit away from one of them meanwhile). The second test asks nothing: a
+// line short there whose question was not answered Yes stops the write, and
+// the window asks it before trying again.
+
+#include "core/Currency.h"
+#include "core/Refusal.h"
+
+#include <QDate>
+#include <QSet>
+#include <QString>
+
+// What the credit test of a giving line compares.
+struct TTransferCredit {
+    Currency available;   // the line's credit at the date
+    Currency mandated;    // paid on the line by orders dated up to the date, and by orders not dated yet
+};
+
+// The figures of a line at `date`, as the caller's transaction reads them.
+TTransferCredit LineCredit(qint64 idFnm, const QDate& date);
+
+// A line is short when what was paid on it plus the amount it gives exceeds
+// its credit.
+bool TransferCreditShort(const TTransferCredit& credit, Currency amount);
+
+// The refusal and the question of the transfer policy for a short line.
+extern const QString CreditShortRefusal;    // "Crédit insuffisant pour procéder à ce transfert !"
+extern const QString CreditShortQuestion;   // "Crédit insuffisant pour transférer !\rVoulez-vous, ..."
+
+// Which short lines may give all the same in one save: every one under policy
+// 0, none under policy 1, and under any other policy those whose question the
+// user answered Yes.
+struct TCreditLeave {
+    int policy = 0;
+    QSet<qint64> accepted;
+
+    bool MayGive(qint64 idFnm) const { return policy == 0 || (policy != 1 && accepted.contains(idFnm)); }
+};
+
+// The policy's answer for a line found short: nothing when it may give (policy
+// 0, a Yes given before in this save, or a Yes to the question, asked through
+// `ask` and kept in `leave`); otherwise the refusal, with CreditShortRefusal
+// under policy 1 and no message after a No.
+TVerdict CreditShortVerdict(TCreditLeave& leave, qint64 idFnm, const TAsk& ask);
