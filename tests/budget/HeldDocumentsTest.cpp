@@ -86,7 +86,7 @@ protected:
         t.receiving = {TTransferRow{other, QStringLiteral("22-01"), QStringLiteral("02"), QString(), QString(),
                                     Money(amount)}};
         qint64 id = 0;
-        Write([&] { id = TTransferStore().Save(t); });
+        Write([&] { id = TTransferStore().Save(t, TCreditLeave{}).id; });
         return id;
     }
     qint64 TransferSheetOf(qint64 idVir, qint64 idFnm)
@@ -186,7 +186,7 @@ protected:
 TEST_F(HeldDocumentsTest, ACopiedDocumentKeepsWhatTheRegularisationSheetCopied)
 {
     const qint64 transfer = Transfer("500000");
-    Write([&] { TBudgetStore().SaveAllocations(line, QStringLiteral("22-01"), true, Allocations("2452000")); });
+    Write([&] { static_cast<void>(TBudgetStore().SaveAllocations(line, QStringLiteral("22-01"), true, Allocations("2452000"), TCreditLeave{})); });
     qint64 cancelled = 0;
     const qint64 cancellation = Cancellation({Invoice("100")}, &cancelled);
     const qint64 amending = AmendingSheet();
@@ -213,18 +213,18 @@ TEST_F(HeldDocumentsTest, ACopiedDocumentKeepsWhatTheRegularisationSheetCopied)
         {"transfer deleted", [&] { TTransferStore().Delete(transfer); },
          QStringLiteral("Ce transfert figure sur la fiche de régularisation N° 0002 de l'imputation 22-01-01 !\r"
                         "Suppression impossible.")},
-        {"transfer amount", [&] { TTransferStore().Save(less); },
+        {"transfer amount", [&] { static_cast<void>(TTransferStore().Save(less, TCreditLeave{})); },
          QStringLiteral("Ce transfert figure sur la fiche de régularisation N° 0002 de l'imputation 22-01-01 !\r"
                         "Modification de cette imputation impossible.")},
-        {"transfer sides", [&] { TTransferStore().Save(moved); },
+        {"transfer sides", [&] { static_cast<void>(TTransferStore().Save(moved, TCreditLeave{})); },
          QStringLiteral("Ce transfert figure sur la fiche de régularisation N° 0002 de l'imputation 22-01-01 !\r"
                         "Modification de cette imputation impossible.")},
         {"amending budget raised",
-         [&] { TBudgetStore().SaveAllocations(line, QStringLiteral("22-01"), true, Allocations("3000000")); },
+         [&] { static_cast<void>(TBudgetStore().SaveAllocations(line, QStringLiteral("22-01"), true, Allocations("3000000"), TCreditLeave{})); },
          QStringLiteral("Le budget modificatif figure sur la fiche de régularisation N° 0003 de l'imputation 22-01-01 !\r"
                         "Modification impossible.")},
         {"amending budget to 0",
-         [&] { TBudgetStore().SaveAllocations(line, QStringLiteral("22-01"), true, Allocations("0")); },
+         [&] { static_cast<void>(TBudgetStore().SaveAllocations(line, QStringLiteral("22-01"), true, Allocations("0"), TCreditLeave{})); },
          QStringLiteral("Le budget modificatif figure sur la fiche de régularisation N° 0003 de l'imputation 22-01-01 !\r"
                         "Modification impossible.")},
         {"cancellation deleted", [&] { TSheetStore().DeleteCancellation(cancellation, cancelled); },
@@ -248,13 +248,13 @@ TEST_F(HeldDocumentsTest, ACopiedDocumentKeepsWhatTheRegularisationSheetCopied)
     TTransfer later = *TTransferStore().Read(transfer);
     later.date = QDate(2024, 3, 20);
     const qint64 givingSheet = TransferSheetOf(transfer, line);
-    EXPECT_EQ(Outcome([&] { TTransferStore().Save(later); }), QString());
+    EXPECT_EQ(Outcome([&] { static_cast<void>(TTransferStore().Save(later, TCreditLeave{})); }), QString());
     EXPECT_EQ(TransferSheetOf(transfer, line), givingSheet);
     EXPECT_EQ(CommittedInt(QStringLiteral("SELECT ID_ENG_REG FROM ENT_ENG_REG WHERE ID_ENG=:ID"), onTransfer),
               givingSheet);
     budget::Allocations primitive = Allocations("2452000");
     primitive.bp = Money("1200000");
-    EXPECT_EQ(Outcome([&] { TBudgetStore().SaveAllocations(line, QStringLiteral("22-01"), true, primitive); }),
+    EXPECT_EQ(Outcome([&] { static_cast<void>(TBudgetStore().SaveAllocations(line, QStringLiteral("22-01"), true, primitive, TCreditLeave{})); }),
               QString());
 
     // The regularisation line removed, the transfer goes.
@@ -269,7 +269,7 @@ TEST_F(HeldDocumentsTest, ACopiedDocumentKeepsWhatTheRegularisationSheetCopied)
 TEST_F(HeldDocumentsTest, ACopyAndAChangeOfTheCopiedDocumentNeverBothCommit)
 {
     const qint64 transfer = Transfer("500000");
-    Write([&] { TBudgetStore().SaveAllocations(line, QStringLiteral("22-01"), true, Allocations("2452000")); });
+    Write([&] { static_cast<void>(TBudgetStore().SaveAllocations(line, QStringLiteral("22-01"), true, Allocations("2452000"), TCreditLeave{})); });
     qint64 cancelled = 0;
     const qint64 cancellation = Cancellation({Invoice("100")}, &cancelled);
 
@@ -284,7 +284,7 @@ TEST_F(HeldDocumentsTest, ACopyAndAChangeOfTheCopiedDocumentNeverBothCommit)
         {"transfer", TransferSheetOf(transfer, line), SheetOrigin::Transfer,
          [&] { TTransferStore().Delete(transfer); }, "Ce transfert"},
         {"amending budget", AmendingSheet(), SheetOrigin::AmendingBudget,
-         [&] { TBudgetStore().SaveAllocations(line, QStringLiteral("22-01"), true, Allocations("0")); },
+         [&] { static_cast<void>(TBudgetStore().SaveAllocations(line, QStringLiteral("22-01"), true, Allocations("0"), TCreditLeave{})); },
          "Le budget modificatif"},
         {"cancellation", cancellation, SheetOrigin::Cancellation,
          [&] { TSheetStore().DeleteCancellation(cancellation, cancelled); }, "Ce désengagement"},
