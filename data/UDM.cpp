@@ -263,6 +263,10 @@ TDM::TOpening TDM::ConnectTo(const QString& path, const QString& fiscalYear, boo
         opening.reason = dbError ? dbError->message() : QString::fromUtf8(e.what());
         return opening;
     }
+    // What an interrupted restore left beside the year goes, now that the
+    // year is open.
+    if (ServerAddress.isEmpty())
+        RemoveRestoreLeftovers(path);
     opening.result = TOpening::Opened;
     return opening;
 }
