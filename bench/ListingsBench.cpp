@@ -2,10 +2,14 @@
 // embedded engine: reading their rows, opening each window, sorting, filtering
 // and searching the rows shown, and preparing each printed listing whole.
 // Click/* measures what the user waits for: from the click on the main menu's
-// item to the listing's grid painted with its rows and nothing left to do.
-// Targets: a listing opens in under 1 s from the click; sort, filter and
-// search answer in under 200 ms; a whole printed listing is prepared in under
-// 2 s.
+// item to the listing's grid painted with its rows (first_screen_ms) and
+// nothing left to do (still_ms). The expense listing reads its first screen
+// alone (ReadFirst/expenses) and the rest of the year when it is needed:
+// Open/expenses is that first screen, and the sort, filter, search and print
+// benchmarks start from the whole list read.
+// Targets: a listing's first screen shows in under 300 ms from the click and
+// it opens whole in under 1 s; sort, filter and search answer in under
+// 200 ms; a whole printed listing is prepared in under 2 s.
 //
 // The per-row forms the listings replaced (a balance query and an expense
 // state query per row) are timed on the first rows only, for comparison.
@@ -43,11 +47,13 @@ namespace {
 // The beneficiary with the most expenses, for the filters.
 qint64 busiestBeneficiary = -1;
 
+// A listing shown, its whole list read.
 template <class Window>
 std::unique_ptr<Window> OpenWindow()
 {
     auto frm = std::make_unique<Window>();
     frm->show();   // the first showing reads the rows
+    frm->Rows()->completeRows();
     return frm;
 }
 
@@ -55,7 +61,8 @@ template <class Window>
 void Open(benchmark::State& state)
 {
     for (auto _ : state) {
-        auto frm = OpenWindow<Window>();
+        auto frm = std::make_unique<Window>();
+        frm->show();   // the first showing reads the rows, or the first screen of them
         benchmark::DoNotOptimize(frm->Rows()->rowCount());
         state.PauseTiming();
         frm->close();
@@ -102,7 +109,7 @@ protected:
                              if (still >= 0)
                                  return;
                              still = m_clock.elapsed();
-                             rows = listing->Rows()->rowCount();
+                             rows = listing->Rows()->rowCount() + listing->Rows()->rowsToCome();
                              QTimer::singleShot(0, listing, &QWidget::close);
                          });
         return false;
@@ -138,6 +145,13 @@ void ReadExpenses(benchmark::State& state)
     TExpenseListing listing;
     for (auto _ : state)
         benchmark::DoNotOptimize(listing.Read(std::nullopt).rows.size());
+}
+
+void ReadFirstExpenses(benchmark::State& state)
+{
+    TExpenseListing listing;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(listing.ReadFirst(std::nullopt, 100).rows.rows.size());
 }
 
 void ReadOrders(benchmark::State& state)
@@ -304,6 +318,7 @@ int main(int argc, char** argv)
 
     const auto ms = benchmark::kMillisecond;
     benchmark::RegisterBenchmark("Read/expenses", ReadExpenses)->Unit(ms);
+    benchmark::RegisterBenchmark("ReadFirst/expenses", ReadFirstExpenses)->Unit(ms);
     benchmark::RegisterBenchmark("Read/orders", ReadOrders)->Unit(ms);
     benchmark::RegisterBenchmark("Read/sheets", ReadSheets)->Unit(ms);
     benchmark::RegisterBenchmark("Click/expenses", [](benchmark::State& s) { Click(s, &TfrmKivMain::mnListingDep); })

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -136,40 +137,77 @@ QString BackupLogPath()
     return TempDir + QStringLiteral("IBGBAK.TXT");
 }
 
-QString RestoredFileUnfit(const QString& path)
+namespace {
+
+// Why the year file open on `check` cannot serve as a fiscal year; empty when it can.
+QString Unfit(db::Connection& check)
 {
+    {
+        db::Query state(check, QStringLiteral("SELECT MON$SHUTDOWN_MODE FROM MON$DATABASE"));
+        state.open();
+        if (state.isEmpty() || db::toInt(state.at(0, 0)) != 0)
+            return QStringLiteral("la base restaurée est fermée (shutdown).");
+    }
+    QStringList present;
+    {
+        db::Query tables(check, QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
+                                               "WHERE COALESCE(RDB$SYSTEM_FLAG, 0)=0 AND RDB$VIEW_BLR IS NULL"));
+        tables.open();
+        for (int r = 0; r < tables.rowCount(); ++r)
+            present << db::toText(tables.at(r, 0)).toUpper();
+    }
+    QStringList missing;
+    for (const QString& table : SchemaTables())
+        if (!present.contains(table))
+            missing << table;
+    if (!missing.isEmpty())
+        return QStringLiteral("la sauvegarde n'est pas celle d'un exercice (tables absentes : %1).")
+            .arg(missing.join(QStringLiteral(", ")));
+    db::Query users(check, QStringLiteral("SELECT FIRST 1 ID_USER FROM T_USERS"));
+    users.open();
+    if (users.isEmpty())
+        return QStringLiteral("la sauvegarde ne contient aucun utilisateur.");
+    return QString();
+}
+
+// The fiscal year of the year file open on `check`. A year file names its
+// year nowhere but in the dates of its documents: the year most of them fall
+// in (a document dated by mistake in another year does not make the file
+// another year's); empty when none is dated.
+QString YearOfDocuments(db::Connection& check)
+{
+    db::Query years(check, QStringLiteral(
+        "SELECT Y, COUNT(*) FROM ("
+        "  SELECT EXTRACT(YEAR FROM DATE_DEPENSE) AS Y FROM DEPENSE WHERE DATE_DEPENSE IS NOT NULL "
+        "  UNION ALL SELECT EXTRACT(YEAR FROM DATE_ENG) FROM ENT_ENG WHERE DATE_ENG IS NOT NULL "
+        "  UNION ALL SELECT EXTRACT(YEAR FROM DATE_ENG) FROM ENT_ENG_REG WHERE DATE_ENG IS NOT NULL "
+        "  UNION ALL SELECT EXTRACT(YEAR FROM DATE_MDT) FROM ENT_MDT WHERE DATE_MDT IS NOT NULL "
+        "  UNION ALL SELECT EXTRACT(YEAR FROM DATE_VIR) FROM VIREMENT WHERE DATE_VIR IS NOT NULL) "
+        "GROUP BY Y ORDER BY 2 DESC, 1 DESC"));
+    years.open();
+    return years.isEmpty() ? QString() : QString::number(db::toInt(years.at(0, 0)));
+}
+
+} // namespace
+
+TRestoredFile ExamineRestoredFile(const QString& path)
+{
+    TRestoredFile found;
     try {
         db::Connection check;
         check.open(db::ConnectParams{path, DbUser, DbPassword});
-        {
-            db::Query state(check, QStringLiteral("SELECT MON$SHUTDOWN_MODE FROM MON$DATABASE"));
-            state.open();
-            if (state.isEmpty() || db::toInt(state.at(0, 0)) != 0)
-                return QStringLiteral("la base restaurée est fermée (shutdown).");
-        }
-        QStringList present;
-        {
-            db::Query tables(check, QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
-                                                   "WHERE COALESCE(RDB$SYSTEM_FLAG, 0)=0 AND RDB$VIEW_BLR IS NULL"));
-            tables.open();
-            for (int r = 0; r < tables.rowCount(); ++r)
-                present << db::toText(tables.at(r, 0)).toUpper();
-        }
-        QStringList missing;
-        for (const QString& table : SchemaTables())
-            if (!present.contains(table))
-                missing << table;
-        if (!missing.isEmpty())
-            return QStringLiteral("la sauvegarde n'est pas celle d'un exercice (tables absentes : %1).")
-                .arg(missing.join(QStringLiteral(", ")));
-        db::Query users(check, QStringLiteral("SELECT FIRST 1 ID_USER FROM T_USERS"));
-        users.open();
-        if (users.isEmpty())
-            return QStringLiteral("la sauvegarde ne contient aucun utilisateur.");
+        found.unfit = Unfit(check);
+        if (found.unfit.isEmpty())
+            found.year = YearOfDocuments(check);
     } catch (const db::DbError& e) {
-        return QStringLiteral("la base restaurée ne s'ouvre pas.\r") + e.message();
+        found.unfit = QStringLiteral("la base restaurée ne s'ouvre pas.\r") + e.message();
     }
-    return QString();
+    return found;
+}
+
+QString RestoredFileUnfit(const QString& path)
+{
+    return ExamineRestoredFile(path).unfit;
 }
 
 // ---------------------------------------------------------------------------
@@ -240,18 +278,52 @@ void TGbakRun::Done()
     m_succeeded = m_started && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
 
     QFile file(BackupLogPath());
+    m_report.clear();
     if (file.open(QIODevice::ReadOnly) && file.seek(m_logStart)) {
         const QByteArray report = file.readAll();
         // The header line written before the run is not part of the tool's report.
         const qsizetype firstLine = report.indexOf("\n==== ");
         const qsizetype body = firstLine < 0 ? 0 : report.indexOf('\n', firstLine + 1);
-        m_tail = lastLines(QString::fromUtf8(report.mid(body < 0 ? 0 : body)), kReportLines);
+        m_report = QString::fromUtf8(report.mid(body < 0 ? 0 : body));
+        m_tail = lastLines(m_report, kReportLines);
     }
     if (!m_started)
         m_tail = QStringLiteral("L'utilitaire de sauvegarde gbak.exe est introuvable !");
     else if (m_process.exitStatus() != QProcess::NormalExit)
         m_tail = withReport(m_tail, QStringLiteral("L'utilitaire de sauvegarde s'est arrêté avant la fin."));
     emit Finished();
+}
+
+std::optional<TToolFileError> TGbakRun::FileError() const
+{
+    // The tool reports a file it cannot use on lines of their own:
+    //   gbak: ERROR:I/O error during "open O_CREAT" operation for file "<file>"
+    //   gbak: ERROR:    Error while trying to create file
+    //   gbak: ERROR:    <the system's reason>
+    // or, for the backup itself, "cannot open backup file <file>".
+    static const QRegularExpression prefix(QStringLiteral("^\\s*gbak:\\s*(ERROR:)?\\s*"));
+    static const QRegularExpression ioError(QStringLiteral("I/O error during \"[^\"]*\" operation for file \"(.*)\"$"));
+    static const QRegularExpression backupFile(QStringLiteral("^cannot open backup file (.*)$"));
+    QStringList lines;
+    for (QString line : m_report.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts)) {
+        line.remove(prefix);
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    }
+    for (int i = 0; i < lines.size(); ++i) {
+        if (const auto m = backupFile.match(lines[i]); m.hasMatch())
+            return TToolFileError{m.captured(1).trimmed(), lines[i], true};
+        const auto m = ioError.match(lines[i]);
+        if (!m.hasMatch())
+            continue;
+        TToolFileError error{m.captured(1), QString(), false};
+        // The system's reason follows the tool's "Error while trying to ...".
+        for (int j = i + 1; j < lines.size() && error.reason.isEmpty(); ++j)
+            if (!lines[j].startsWith(QStringLiteral("Error while")))
+                error.reason = lines[j];
+        return error;
+    }
+    return std::nullopt;
 }
 
 // ---------------------------------------------------------------------------
@@ -331,10 +403,15 @@ void TRestoreJob::Start()
 
 void TRestoreJob::Fail(const QString& why)
 {
-    QFile::remove(m_restored);
-    m_outcome.ok = false;
     m_outcome.file.clear();
     m_outcome.message = QStringLiteral("La restauration a échoué : ") + why;
+    EndUnchanged();
+}
+
+void TRestoreJob::EndUnchanged()
+{
+    QFile::remove(m_restored);
+    m_outcome.ok = false;
     if (!DM->LURDO.isOpen())
         DM->ReopenDatabase();
     emit Finished(m_outcome);
@@ -343,14 +420,38 @@ void TRestoreJob::Fail(const QString& why)
 void TRestoreJob::ToolFinished()
 {
     if (!m_run.Succeeded()) {
+        // A file the tool could not use is said as such: the backup may be
+        // good, and the folder or the disk at fault.
+        if (const std::optional<TToolFileError> error = m_run.FileError()) {
+            m_outcome.failure = error->backupFile ? TToolOutcome::Failure::BackupNotRead
+                                                  : TToolOutcome::Failure::RestoredNotWritten;
+            m_outcome.file = error->backupFile ? m_source : error->file;
+            m_outcome.reason = error->reason;
+            // The tool does not say why it could not read the backup: the
+            // system does.
+            if (QFile backup(m_source); error->backupFile && !backup.open(QIODevice::ReadOnly))
+                m_outcome.reason = backup.errorString();
+            m_outcome.report = m_run.ReportTail();
+            EndUnchanged();
+            return;
+        }
         Fail(withReport(QStringLiteral("le fichier choisi n'est pas une sauvegarde complète.\r") + kUnchanged,
                         m_run.ReportTail()));
         return;
     }
     reachStep(RestoreStep::RestoredWritten);
-    const QString unfit = RestoredFileUnfit(m_restored);
-    if (!unfit.isEmpty()) {
-        Fail(unfit + QLatin1Char('\r') + kUnchanged);
+    const TRestoredFile restored = ExamineRestoredFile(m_restored);
+    if (!restored.unfit.isEmpty()) {
+        Fail(restored.unfit + QLatin1Char('\r') + kUnchanged);
+        return;
+    }
+    // Whatever its name says, a backup whose documents are of another year
+    // goes in only once the user has said so.
+    if (!restored.year.isEmpty() && restored.year != FiscalYear
+        && !(m_askAnotherYear && m_askAnotherYear(restored.year))) {
+        m_outcome.failure = TToolOutcome::Failure::AnotherYearDeclined;
+        m_outcome.reason = restored.year;
+        EndUnchanged();
         return;
     }
     MoveIntoPlace();
@@ -416,6 +517,40 @@ TRestoreLeftovers FindRestoreLeftovers(const QString& path)
         name = year.dir().filePath(name);
     found.kept = kept;
     return found;
+}
+
+namespace {
+
+// Whether the paths `a` and `b` name the same file (one file under two names).
+bool SameFile(const QString& a, const QString& b)
+{
+    struct stat first {}, second {};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0
+           && ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev
+           && first.st_ino == second.st_ino;
+}
+
+} // namespace
+
+void RemoveRestoreLeftovers(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return;
+    // The restored file goes first: a restore another program is finishing
+    // at this instant (its year closed, the year kept under its second name,
+    // its restored file about to take the year's name) then fails to move
+    // its file in and keeps the year as it is; its second name is only then
+    // a leftover like any other.
+    const QString restored = TRestoreJob::RestoredFilePath(path);
+    if (!QFile::remove(restored) && QFileInfo::exists(restored))
+        return;
+    const QFileInfo year(path);
+    for (const QString& name :
+         year.dir().entryList({year.fileName() + QStringLiteral(".before-restore-*")}, QDir::Files)) {
+        const QString kept = year.dir().filePath(name);
+        if (SameFile(kept, path))
+            QFile::remove(kept);
+    }
 }
 
 bool OfferToPutBackYear(const QString& path, const QString& fiscalYear, const TRestoreLeftovers& found)

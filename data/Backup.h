@@ -34,6 +34,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // The backup tool: "gbak" in the program folder when there is one, else the
 // one on the PATH; empty when there is none.
@@ -49,9 +50,16 @@ QString BackupFileYear(const QString& path);
 // The log file of the tool's runs: TempDir + "IBGBAK.TXT".
 QString BackupLogPath();
 
-// Why the file a backup was restored into, `path`, cannot serve as a fiscal
-// year (it does not open, is shut down, lacks a table of the year, holds no
-// user); empty when it can.
+// What the file a backup was restored into, `path`, holds: why it cannot
+// serve as a fiscal year (it does not open, is shut down, lacks a table of
+// the year, holds no user; empty when it can), and the fiscal year its
+// documents are of (the year most of their dates fall in; empty when none is
+// dated).
+struct TRestoredFile {
+    QString unfit;
+    QString year;
+};
+TRestoredFile ExamineRestoredFile(const QString& path);
 QString RestoredFileUnfit(const QString& path);
 
 // The moments of a restore once the tool has run, in their order: the restored
@@ -75,6 +83,13 @@ struct TRestoreLeftovers {
 };
 TRestoreLeftovers FindRestoreLeftovers(const QString& path);
 
+// Beside the year file `path`, present and open: removes what an interrupted
+// restore left that serves nothing, the file a backup was being restored
+// into (the year never took it), and a "before-restore" name that is only a
+// second name of the year itself (a restore stopped between keeping the year
+// and moving the restored file in): it is no copy of the year as it was.
+void RemoveRestoreLeftovers(const QString& path);
+
 // The year file `path` is missing beside what a restore left: says what was
 // found and offers to put back, in turn, the restored year (when whole) and
 // the latest year kept before a restore. Returns whether one was put back
@@ -85,10 +100,29 @@ bool OfferToPutBackYear(const QString& path, const QString& fiscalYear, const TR
 struct TToolOutcome {
     bool ok = false;
     // What the user is told: the outcome and, on failure, why, with the end
-    // of the tool's report.
+    // of the tool's report. Empty when `failure` says what failed.
     QString message;
-    // The backup written, or the file the previous year was kept under.
+    // The backup written, or the file the previous year was kept under; with
+    // a failure below, the file it concerns.
     QString file;
+
+    // A restore that did not go in for a reason the window words itself:
+    // the user declined a backup whose documents are of another year; the
+    // tool could not write the restored database (`file`, beside the year:
+    // a folder it may not write in, a full disk), or could not read the
+    // backup (`file`). `reason` is the tool's own (the system's words), and
+    // `report` the end of its report. The year is left as it was, open.
+    enum class Failure { None, AnotherYearDeclined, RestoredNotWritten, BackupNotRead };
+    Failure failure = Failure::None;
+    QString reason;
+    QString report;
+};
+
+// A file the backup tool could not read or write, and why, in its own words.
+struct TToolFileError {
+    QString file;
+    QString reason;
+    bool backupFile = false;   // the backup it was to read
 };
 
 // One run of the backup tool.
@@ -107,6 +141,9 @@ public:
     bool Succeeded() const { return m_succeeded; }
     bool Started() const { return m_started; }
     QString ReportTail() const { return m_tail; }
+    // After a failure: the file the tool says it could not read or write and
+    // why, when its report names one.
+    std::optional<TToolFileError> FileError() const;
 
 signals:
     void Finished();
@@ -120,6 +157,7 @@ private:
     bool m_succeeded = false;
     bool m_done = false;
     QString m_tail;
+    QString m_report;   // what the tool wrote in this run
 };
 
 // Backs the open year up into `target` (see above). Unless `mayReplace`, a
@@ -150,6 +188,14 @@ class TRestoreJob : public QObject {
     Q_OBJECT
 public:
     explicit TRestoreJob(QString source, QObject* parent = nullptr);
+
+    // Asked, once the backup is restored beside the year and checked, when
+    // the documents it holds are of another fiscal year than the open one
+    // (`year`): true lets it go in. Without a question such a backup never
+    // goes in (Failure::AnotherYearDeclined).
+    using AnotherYearQuestion = std::function<bool(const QString& year)>;
+    void SetAnotherYearQuestion(AnotherYearQuestion ask) { m_askAnotherYear = std::move(ask); }
+
     void Start();
     const TToolOutcome& Outcome() const { return m_outcome; }
 
@@ -162,9 +208,12 @@ signals:
 private:
     void ToolFinished();
     void Fail(const QString& why);
+    // Ends a restore that did not go in, the year open as it was.
+    void EndUnchanged();
     void MoveIntoPlace();
 
     QString m_source;
+    AnotherYearQuestion m_askAnotherYear;
     QString m_live;
     QString m_restored;
     TGbakRun m_run;

@@ -46,6 +46,8 @@ namespace {
 struct OpeningIndex {
     const char* name;
     const char* on;
+    // Descending: the engine walks it for an order from the latest down.
+    bool descending = false;
 };
 const OpeningIndex OpeningIndexes[] = {
     {"ENT_ENG_IDX1", " ON ENT_ENG (ID_ORIGINE)"},
@@ -64,6 +66,8 @@ const OpeningIndex OpeningIndexes[] = {
     {"DET_SALAIRE_IDX2", " ON DET_SALAIRE (ID_DEPENSE)"},
     {"FNM_IDX1", " ON FNM (ID_FNM)"},
     {"VIREMENT_IDX1", " ON VIREMENT (ID_FNM)"},
+    // The expense listing's first screen: the latest expenses first.
+    {"DEPENSE_IDX3", " ON DEPENSE (DATE_DEPENSE, ID_DEPENSE)", true},
 };
 
 // What each generator numbers, as the refusal of a key past the limit names it.
@@ -260,6 +264,10 @@ TDM::TOpening TDM::ConnectTo(const QString& path, const QString& fiscalYear, boo
         opening.reason = dbError ? dbError->message() : QString::fromUtf8(e.what());
         return opening;
     }
+    // What an interrupted restore left beside the year goes, now that the
+    // year is open.
+    if (ServerAddress.isEmpty())
+        RemoveRestoreLeftovers(path);
     opening.result = TOpening::Opened;
     return opening;
 }
@@ -333,7 +341,8 @@ void TDM::AddIndexes()
             continue;
         for (;;) {
             try {
-                LURDO.execute(QStringLiteral("CREATE INDEX \"") + name + QStringLiteral("\"") + QLatin1String(index.on));
+                LURDO.execute(QLatin1String(index.descending ? "CREATE DESCENDING INDEX \"" : "CREATE INDEX \"") + name
+                              + QStringLiteral("\"") + QLatin1String(index.on));
                 LURDO.commit();
                 break;
             } catch (const db::DbError& e) {

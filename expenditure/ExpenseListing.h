@@ -4,10 +4,14 @@
 // order and the commitment sheet that hold it, and its state. Shared by the
 // listing window and its printed listing.
 //
-// Everything is read set by set, once: the expenses, the budget lines and
+// The whole list is read set by set, once: the expenses, the budget lines and
 // beneficiaries (into hashes), the payment orders from the order lines and the
 // sheets from the sheet lines, which also give the states (the rule of
-// BudgetQueries::GetExpenseState), then joined and ordered here by key.
+// BudgetQueries::GetExpenseState), then joined and ordered here by key. The
+// first rows of the list alone, what a first screen shows, come from one
+// query that walks the expenses by the index of their dates and looks each
+// one's documents up by index: a screenful costs a few milliseconds where the
+// whole year costs a read of every expense and every document line.
 
 #include "data/Codes.h"
 #include "data/ListingRows.h"
@@ -31,6 +35,13 @@ public:
     // first sheet holding it, a sheet without a cancellation before a
     // cancelled one) and DEP_STATE (the ExpenseState).
     TListingRows Read(std::optional<ExpenseKind> kind);
+    // The first `count` rows of Read(kind), the same columns in the same
+    // order, and how many rows Read(kind) holds.
+    struct TFirstRows {
+        TListingRows rows;
+        int total = 0;
+    };
+    TFirstRows ReadFirst(std::optional<ExpenseKind> kind, int count);
     // The same rows for the expenses `ids` only, in that order (an expense no
     // longer stored is left out): the expense picker prints its list with them.
     TListingRows ReadExpenses(const QList<qint64>& ids);
@@ -46,5 +57,5 @@ public:
     static Row RowOf(const QueryRow& row);
 
 private:
-    std::unique_ptr<db::Query> m_expenses, m_lines, m_benefs, m_orders, m_sheets;
+    std::unique_ptr<db::Query> m_expenses, m_lines, m_benefs, m_orders, m_sheets, m_first, m_count;
 };

@@ -106,7 +106,10 @@ void TfrmListDep::FormShow()
     stBar->SetPanel(0, QStringLiteral("Exercice"));
     stBar->SetPanel(1, FiscalYear);
     stBar->SetPanel(2, QStringLiteral("Nbre de dépenses"));
-    ReadExpenses();
+    // The first screen shows at once; the rest of the year's expenses is
+    // read when the user scrolls past it, sorts, filters, searches or prints.
+    TExpenseListing::TFirstRows first = m_listing.ReadFirst(TypeDep, FirstScreenRows());
+    ShowFirstRows(std::move(first.rows), first.total, [this] { return m_listing.Read(TypeDep); });
     FitBeneficiaryColumn();
 }
 

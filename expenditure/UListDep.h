@@ -5,8 +5,9 @@
 // opens an expense in its kind's editor, the payment order or the commitment
 // sheet that holds it, deletes a free expense (with the write right of its
 // kind), finds an expense by number, filters with TfrmFilterDep and prints the
-// listing (TfrmRptListDep). The list is read again after every window it
-// opened; filter, sort and search work on the rows read.
+// listing (TfrmRptListDep). It opens on the first screen of the list, the
+// rest read when it is needed; the list is read again after every window it
+// opened; filter, sort and search work on the whole list read.
 //
 // The main menu's five listing items create it with SelectMode false and
 // TypeDep none (all kinds) or one kind, hand it the sheet opener, show it

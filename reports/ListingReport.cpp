@@ -9,8 +9,9 @@ TListingReportForm::TListingReportForm(const QString& reportName, const QString&
 
 TListingReportForm::~TListingReportForm() = default;
 
-void TListingReportForm::UseListing(const QueryTableModel& rows)
+void TListingReportForm::UseListing(QueryTableModel& rows)
 {
+    rows.completeRows();
     m_given = true;
     SetGridRows(rows);
 }

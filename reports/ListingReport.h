@@ -22,9 +22,9 @@ class QueryTableModel;
 class TListingReportForm : public TReportForm {
 public:
     ~TListingReportForm() override;
-    // The rows a listing window shows, as filtered and sorted; the model must
-    // outlive the form.
-    void UseListing(const QueryTableModel& rows);
+    // The rows a listing window shows, as filtered and sorted, the rest of a
+    // list not yet read whole read first; the model must outlive the form.
+    void UseListing(QueryTableModel& rows);
 
 protected:
     TListingReportForm(const QString& reportName, const QString& title);

@@ -38,6 +38,54 @@ QString BackupFolder()
     return QFileInfo(DbPath).absolutePath() + QLatin1Char('/');
 }
 
+// The question a backup of another year asks, by its name or by its documents.
+QString AnotherYearQuestion(const QString& backupYear)
+{
+    return QStringLiteral("Ce fichier est une sauvegarde de l'exercice %1, et non de l'exercice %2 "
+                          "ouvert.\r\rProcéder à la restauration ?")
+        .arg(backupYear, FiscalYear);
+}
+
+// The system's reason for a file the tool could not use, to follow what
+// failed: in French first when it is one a clerk can act on, then in the
+// tool's own words.
+QString ToolReason(const QString& reason)
+{
+    static const std::pair<const char*, const char*> known[] = {
+        {"No space left on device", "le disque est plein"},
+        {"Disk quota exceeded", "le quota du disque est atteint"},
+        {"Permission denied", "l'écriture n'est pas permise dans ce dossier"},
+        {"Read-only file system", "le disque est en lecture seule"},
+    };
+    for (const auto& [words, french] : known)
+        if (reason.contains(QLatin1String(words), Qt::CaseInsensitive))
+            return QStringLiteral(" : ") + QString::fromUtf8(french) + QStringLiteral(" (") + reason + QLatin1Char(')');
+    return QStringLiteral(" (") + reason + QLatin1Char(')');
+}
+
+// What the user is told of a run's outcome: the job's message, or the words
+// for what the job only names.
+QString OutcomeText(const TToolOutcome& outcome)
+{
+    using Failure = TToolOutcome::Failure;
+    QString text;
+    switch (outcome.failure) {
+    case Failure::None:
+    case Failure::AnotherYearDeclined:
+        return outcome.message;
+    case Failure::RestoredNotWritten:
+        text = QStringLiteral("La restauration a échoué : la base restaurée ne peut pas être écrite")
+               + ToolReason(outcome.reason) + QStringLiteral(".\r") + outcome.file;
+        break;
+    case Failure::BackupNotRead:
+        text = QStringLiteral("La restauration a échoué : le fichier de sauvegarde ne peut pas être lu")
+               + ToolReason(outcome.reason) + QStringLiteral(".\r") + outcome.file;
+        break;
+    }
+    text += QStringLiteral("\rLa base de données de l'exercice n'a pas été modifiée.");
+    return outcome.report.isEmpty() ? text : text + QStringLiteral("\r\r") + outcome.report;
+}
+
 } // namespace
 
 TfrmSaveRestore::TfrmSaveRestore(Mode mode, QWidget* parent) : QDialog(parent)
@@ -119,6 +167,7 @@ void TfrmSaveRestore::StartRun(int steps, int shownStep)
 void TfrmSaveRestore::EndRun(const TToolOutcome& outcome)
 {
     m_outcome = outcome;
+    m_outcome.message = OutcomeText(outcome);
     pBar->setValue(pBar->maximum());
     pBar->hide();
     btnSave->setEnabled(true);
@@ -138,7 +187,9 @@ void TfrmSaveRestore::EndRun(const TToolOutcome& outcome)
         m_restore.reset();
         emit RunFinished();
     });
-    ShowMessageBox(outcome.message, outcome.ok ? mtInformation : mtError, MsgButton::OK);
+    // A backup of another year the user declined: nothing more to say.
+    if (outcome.failure != TToolOutcome::Failure::AnotherYearDeclined)
+        ShowMessageBox(m_outcome.message, outcome.ok ? mtInformation : mtError, MsgButton::OK);
 }
 
 void TfrmSaveRestore::btnSaveClick()
@@ -181,12 +232,12 @@ void TfrmSaveRestore::btnRestoreClick()
     if (!file)
         return;
     // A backup of another year asks first: restoring it would put that year's
-    // books in place of the open one.
+    // books in place of the open one. Its name is asked about here; the
+    // dates of its documents, whatever its name, once it is restored beside
+    // the year (unless that year is the one the user has just accepted).
     const QString backupYear = BackupFileYear(*file);
-    if (!backupYear.isEmpty() && backupYear != FiscalYear
-        && !Confirmed(QStringLiteral("Ce fichier est une sauvegarde de l'exercice %1, et non de l'exercice %2 "
-                                     "ouvert.\r\rProcéder à la restauration ?")
-                          .arg(backupYear, FiscalYear)))
+    const bool otherYearByName = !backupYear.isEmpty() && backupYear != FiscalYear;
+    if (otherYearByName && !Confirmed(AnotherYearQuestion(backupYear)))
         return;
     if (!Confirmed(QStringLiteral("La base de données ne doit pas être en utilisation pendant la restauration.\r\r"
                                   "Etes-vous sûr de vouloir procéder à la restauration ?"))
@@ -195,6 +246,15 @@ void TfrmSaveRestore::btnRestoreClick()
         return;
     StartRun(7, 5);
     m_restore = std::make_unique<TRestoreJob>(*file);
+    m_restore->SetAnotherYearQuestion([accepted = otherYearByName ? backupYear : QString()](const QString& year) {
+        if (year == accepted)
+            return true;
+        // The question is asked with the normal cursor, the run waiting for it.
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+        const bool yes = Confirmed(AnotherYearQuestion(year));
+        QApplication::restoreOverrideCursor();
+        return yes;
+    });
     connect(m_restore.get(), &TRestoreJob::Finished, this, [this](const TToolOutcome& outcome) { EndRun(outcome); });
     m_restore->Start();
 }

@@ -11,7 +11,10 @@
 void FollowRowCount(QueryTableModel* model, TStatusBar* bar, int panel, const QString& suffix, TRowsCounted counted)
 {
     auto show = [model, bar, panel, suffix, counted] {
-        const int rows = counted == TRowsCounted::Fetched ? model->totalRowCount() : model->rowCount();
+        // Rows of the list still to be read count as well: no filter applies
+        // to a list not yet read whole.
+        const int rows = (counted == TRowsCounted::Fetched ? model->totalRowCount() : model->rowCount())
+                         + model->rowsToCome();
         bar->SetPanel(panel, QString::number(rows) + suffix);
     };
     QObject::connect(model, &QueryTableModel::rowsReread, bar, show);

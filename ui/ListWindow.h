@@ -33,7 +33,8 @@ enum class TRowsCounted { Shown, Fetched };
 
 // Writes the number of rows of `model`, followed by `suffix`, into panel
 // `panel` of `bar`: now, and again every time the rows are read again,
-// filtered or sorted, so a list's count always follows its rows.
+// filtered or sorted, so a list's count always follows its rows (those of a
+// list still to be read counted in).
 void FollowRowCount(QueryTableModel* model, TStatusBar* bar, int panel, const QString& suffix = QString(),
                     TRowsCounted counted = TRowsCounted::Shown);
 

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -135,6 +136,20 @@ void TListingWindow::ShowRows(TListingRows rows)
     m_model->setRows(rows.names, std::move(rows.rows));
     if (!key.isEmpty())
         m_model->locate(key);
+}
+
+void TListingWindow::ShowFirstRows(TListingRows first, int total, QueryTableModel::Reader whole)
+{
+    m_model->setFirstRows(std::move(first), total, std::move(whole));
+}
+
+int TListingWindow::FirstScreenRows() const
+{
+    // The rows the grid shows in the tallest window its screen holds, at
+    // least a hundred: the rows read first fill any screen with room to spare.
+    const QScreen* shown = screen();
+    const int height = shown ? shown->availableGeometry().height() : 0;
+    return std::max(100, height / std::max(1, m_grid->verticalHeader()->defaultSectionSize()) + 1);
 }
 
 void TListingWindow::FirstShow()

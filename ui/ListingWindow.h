@@ -91,6 +91,12 @@ protected:
     // The rows to show: the previous current row stays current when it is
     // still shown (located by the model's key fields), else the first row.
     void ShowRows(TListingRows rows);
+    // The first rows of a longer list, shown at once: the rest is read by
+    // `whole` when something needs every row (QueryTableModel::setFirstRows).
+    // `total` is how many rows the whole list holds.
+    void ShowFirstRows(TListingRows first, int total, QueryTableModel::Reader whole);
+    // How many rows a first screen of the grid shows, and some more.
+    int FirstScreenRows() const;
 
     // Runs the filter dialog on the kept criteria; true, with the criteria
     // chosen kept, after "Appliquer".

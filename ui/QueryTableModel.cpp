@@ -1,10 +1,14 @@
 #include "ui/QueryTableModel.h"
 
+#include "core/Guard.h"
+#include "ui/FormKit.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
 
@@ -170,8 +174,68 @@ void QueryTableModel::refresh()
 
 void QueryTableModel::setRows(const QStringList& fieldNames, std::vector<std::vector<db::Value>> rows)
 {
+    m_whole = nullptr;
+    m_total = 0;
     m_source->setRows(fieldNames, std::move(rows));
     showRebuilt(isEmpty() ? -1 : 0, true);
+}
+
+void QueryTableModel::setFirstRows(TListingRows first, int total, Reader whole)
+{
+    const bool partial = int(first.rows.size()) < total;
+    setRows(first.names, std::move(first.rows));
+    if (partial) {
+        m_whole = std::move(whole);
+        m_total = total;
+        emit rowsReread();   // the counts now count the rows to come
+    }
+}
+
+int QueryTableModel::rowsToCome() const
+{
+    return m_whole ? std::max(0, m_total - m_source->size()) : 0;
+}
+
+void QueryTableModel::completeRows()
+{
+    if (!m_whole)
+        return;
+    const Reader whole = std::move(m_whole);
+    m_whole = nullptr;
+    m_total = 0;
+    TWaitCursor wait;
+    const QList<db::Value> key = currentKey();
+    const int scrolled = m_view ? m_view->verticalScrollBar()->value() : 0;
+    TListingRows rows;
+    try {
+        rows = whole();
+    } catch (...) {
+        // Still to come: the next need of the whole list reads it again.
+        m_whole = whole;
+        throw;
+    }
+    m_source->setRows(rows.names, std::move(rows.rows));
+    int current = key.isEmpty() ? -1 : TShownRowsProxy::findRow(m_keyFields, key);
+    if (current < 0 && !isEmpty())
+        current = 0;
+    // The rows read first are the first ones of the whole list: the view
+    // stays where it was.
+    if (m_view)
+        m_view->verticalScrollBar()->setValue(scrolled);
+    showRebuilt(current, true);
+}
+
+bool QueryTableModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && rowsToCome() > 0;
+}
+
+void QueryTableModel::fetchMore(const QModelIndex& parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    // Read once the view's scrolling is over, not from within it.
+    QMetaObject::invokeMethod(this, [this] { RunGuarded([this] { completeRows(); }); }, Qt::QueuedConnection);
 }
 
 void QueryTableModel::clearRows()
@@ -181,6 +245,8 @@ void QueryTableModel::clearRows()
 
 void QueryTableModel::setFilter(Filter filter)
 {
+    if (filter)
+        completeRows();
     TShownRowsProxy::setFilter(std::move(filter));
     showRebuilt(isEmpty() ? -1 : 0, true);
 }
@@ -248,6 +314,7 @@ void QueryTableModel::setSortingEnabled(bool enabled)
 
 void QueryTableModel::sort(int column, Qt::SortOrder order)
 {
+    completeRows();
     const int source = sourceRow(m_current);
     TShownRowsProxy::sort(column, order);
     int current = shownRow(source);
@@ -270,6 +337,7 @@ void QueryTableModel::rebuildKeepingCurrent(const std::function<void()>& change)
 
 void QueryTableModel::refilter()
 {
+    completeRows();
     rebuildKeepingCurrent([this] { TShownRowsProxy::refilter(); });
 }
 
@@ -409,6 +477,7 @@ bool QueryTableModel::locate(const QList<db::Value>& keyValues)
 
 bool QueryTableModel::locate(const QStringList& fields, const QList<db::Value>& values)
 {
+    completeRows();
     const int r = findRow(fields, values);
     if (r < 0)
         return false;
@@ -444,8 +513,9 @@ void QueryTableModel::attachView(QTableView* view)
 
 void QueryTableModel::onHeaderClicked(int section)
 {
+    // Sorting may read the rest of the list first: a failure is told.
     if (m_sortingEnabled)
-        sortByColumn(section);
+        RunGuarded([&] { sortByColumn(section); });
 }
 
 void QueryTableModel::syncViewCurrent()

@@ -21,6 +21,10 @@
 //   model.setRowTint([](int row, const QueryRow&) { return row % 2 ? QColor(0xEA, 0xEA, 0xEA) : QColor(); });
 //   int id = model.current().asInt("ID_BEN");   // check model.isEmpty() first
 // Without a reader, setRows() gives the model rows of any origin.
+// A long list can show before it is read whole: setFirstRows() gives its
+// first rows and the reader of the whole list, which runs when something
+// needs every row (a sort, a filter, a search, the view scrolled to the last
+// row read, completeRows()).
 // Money columns of an attached view are widened, each time the rows are read,
 // to show the largest and the smallest amount of the rows in full; so are the
 // text columns marked fitText, to show their title and their widest text.
@@ -96,6 +100,18 @@ public:
     void refresh();
     // Rows of any origin; current row = first.
     void setRows(const QStringList& fieldNames, std::vector<std::vector<db::Value>> rows);
+    // The first rows of a longer list, in its order: `total` is how many rows
+    // the whole list holds, and `whole` reads it whole. Until it has run, the
+    // rows shown are these; the rest is read when something needs the whole
+    // list: sort(), setFilter() with a filter, refilter(), locate(), the view
+    // scrolled to the last row read (fetchMore), completeRows(). Current
+    // row = first.
+    void setFirstRows(TListingRows first, int total, Reader whole);
+    // Reads the rest of the list when rows are still to come, keeping the
+    // current row and the view's scroll position; nothing otherwise.
+    void completeRows();
+    // How many rows of the list are still to be read (0 once it is whole).
+    int rowsToCome() const;
     // Forgets every row.
     void clearRows();
 
@@ -132,6 +148,9 @@ public:
 
     // The shown rows (after filter and sort), with the appearance hooks.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // A view scrolled to the last row read asks for the rest of the list.
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
 
     bool isEmpty() const { return rowCount() == 0; }
     int totalRowCount() const { return m_source->size(); }   // before the filter
@@ -148,7 +167,8 @@ public:
     QList<db::Value> currentKey() const;
 
     // Finds a shown row by the values of the key fields (or the given fields);
-    // -1 when none. locate() also makes it current.
+    // -1 when none. locate() also makes it current, after reading the rest
+    // of the list; findRow() looks among the rows read.
     int findRow(const QList<db::Value>& keyValues) const;
     using TShownRowsProxy::findRow;
     bool locate(const QList<db::Value>& keyValues);
@@ -181,6 +201,10 @@ private:
     TQueryRowsModel* m_source;
     QStringList m_keyFields;
     Reader m_reader;
+    // The reader of the whole list while only its first rows are read, and
+    // how many rows it holds.
+    Reader m_whole;
+    int m_total = 0;
     bool m_sortingEnabled = false;
     RowTint m_tint;
     RowTint m_textColor;

@@ -174,6 +174,91 @@ TEST_F(BackupTest, AJunkATruncatedAMissingOrAForeignBackupLeavesTheYearUntouched
     ExpectRefused(foreign, QStringLiteral("tables absentes"));
 }
 
+// The year of a backup is the year of its documents' dates, whatever its
+// name: one of another year goes in only once the user has said so, one of
+// the open year (a document dated by mistake in another year included)
+// without a question.
+TEST_F(BackupTest, ABackupOfAnotherYearUnderANeutralNameGoesInOnlyOnceTheUserSaysSo)
+{
+    const qint64 line = rows::BudgetLine(QStringLiteral("21-01"), QStringLiteral("01"), QString(), QStringLiteral("Frais"));
+    const qint64 ben = rows::Beneficiary(QStringLiteral("SARL ALPHA"));
+    for (const QDate& day : {QDate(2024, 3, 1), QDate(2024, 5, 2), QDate(2023, 12, 28)})
+        rows::Expense(ExpenseKind::Invoice, line, ben, rows::Money("10"), QString(), day);
+    const auto backUp = [&](const QString& name) {
+        TBackupJob job(backups.filePath(name));
+        EXPECT_TRUE(RunToEnd(job));
+        EXPECT_TRUE(job.Outcome().ok) << job.Outcome().message.toStdString();
+        return backups.filePath(name);
+    };
+    const QString sameYear = backUp(QStringLiteral("copie-2024.fbk"));
+    rows::Exec(QStringLiteral("UPDATE DEPENSE SET DATE_DEPENSE = DATEADD(-1 YEAR TO DATE_DEPENSE)"));
+    DM->CommitWork();
+    const QString otherYear = backUp(QStringLiteral("copie.fbk"));
+    rows::Exec(QStringLiteral("UPDATE DEPENSE SET DATE_DEPENSE = DATEADD(1 YEAR TO DATE_DEPENSE)"));
+    DM->CommitWork();
+    const QString earliest = QStringLiteral("SELECT EXTRACT(YEAR FROM MIN(DATE_DEPENSE)) FROM DEPENSE");
+
+    QStringList asked;
+    const auto answer = [&asked](bool yes) {
+        return [&asked, yes](const QString& year) {
+            asked << year;
+            return yes;
+        };
+    };
+    {
+        TRestoreJob job(sameYear);
+        job.SetAnotherYearQuestion(answer(false));
+        ASSERT_TRUE(RunToEnd(job));
+        EXPECT_TRUE(job.Outcome().ok) << job.Outcome().message.toStdString();
+        EXPECT_TRUE(asked.isEmpty());
+    }
+    // Declined, or no one to ask: the year stays as it was, open.
+    for (const bool withQuestion : {true, false}) {
+        SCOPED_TRACE(withQuestion);
+        asked.clear();
+        TRestoreJob job(otherYear);
+        if (withQuestion)
+            job.SetAnotherYearQuestion(answer(false));
+        ASSERT_TRUE(RunToEnd(job));
+        EXPECT_FALSE(job.Outcome().ok);
+        EXPECT_EQ(job.Outcome().failure, TToolOutcome::Failure::AnotherYearDeclined);
+        EXPECT_EQ(job.Outcome().reason, QStringLiteral("2023"));
+        EXPECT_EQ(asked, withQuestion ? QStringList{QStringLiteral("2023")} : QStringList());
+        EXPECT_FALSE(QFile::exists(TRestoreJob::RestoredFilePath(year->path())));
+        ASSERT_TRUE(DM->LURDO.isOpen());
+        EXPECT_EQ(DM->LURDO.params().path, year->path());
+        EXPECT_EQ(rows::Scalar(earliest), 2023);   // the mistyped date: the year's own books
+    }
+    asked.clear();
+    TRestoreJob job(otherYear);
+    job.SetAnotherYearQuestion(answer(true));
+    ASSERT_TRUE(RunToEnd(job));
+    EXPECT_TRUE(job.Outcome().ok) << job.Outcome().message.toStdString();
+    EXPECT_EQ(asked, QStringList{QStringLiteral("2023")});
+    EXPECT_EQ(rows::Scalar(earliest), 2022);
+}
+
+// A restore the tool cannot write beside the year (here a path that cannot
+// be created, whoever runs the test) names the file and the tool's reason,
+// never a backup that is not whole, and leaves the year as it was.
+TEST_F(BackupTest, ARestoreThatCannotBeWrittenBesideTheYearSaysWhy)
+{
+    const QString good = MakeBackup();
+    const QString restored = TRestoreJob::RestoredFilePath(year->path());
+    ASSERT_TRUE(QDir().mkpath(restored + QStringLiteral("/occupé")));
+    const QByteArray before = Digest(year->path());
+    TRestoreJob job(good);
+    ASSERT_TRUE(RunToEnd(job));
+    EXPECT_FALSE(job.Outcome().ok);
+    EXPECT_EQ(job.Outcome().failure, TToolOutcome::Failure::RestoredNotWritten);
+    EXPECT_EQ(job.Outcome().file, restored);
+    EXPECT_FALSE(job.Outcome().reason.isEmpty());
+    EXPECT_FALSE(job.Outcome().reason.contains(QStringLiteral("Error while"))) << job.Outcome().reason.toStdString();
+    EXPECT_EQ(Digest(year->path()), before);
+    EXPECT_TRUE(DM->LURDO.isOpen());
+    QDir(restored).removeRecursively();
+}
+
 TEST_F(BackupTest, NoPasswordIsWrittenToDisk)
 {
     const QString file = MakeBackup();
@@ -256,13 +341,15 @@ TEST_F(BackupTest, ARestoreKilledAtAnyStepLeavesTheYearThatTheNextStartOpens)
         const char* what;
         RestoreStep step;
         qint64 users;
+        bool keptBefore;   // a copy of the year as it was before the restore stays beside it
     };
     const Case cases[] = {
-        {"killed once the backup is restored beside the year", RestoreStep::RestoredWritten, 2},
-        {"killed once the year is closed", RestoreStep::YearClosed, 2},
-        {"killed once the old year is kept under its second name", RestoreStep::OldYearKept, 2},
-        {"killed once the restored year took the year's name", RestoreStep::RestoredMovedIn, 1},
-        {"killed once the restored year is open", RestoreStep::Reopened, 1},
+        {"killed once the backup is restored beside the year", RestoreStep::RestoredWritten, 2, false},
+        {"killed once the year is closed", RestoreStep::YearClosed, 2, false},
+        // Its second name is only the year itself: it goes.
+        {"killed once the old year is kept under its second name", RestoreStep::OldYearKept, 2, false},
+        {"killed once the restored year took the year's name", RestoreStep::RestoredMovedIn, 1, true},
+        {"killed once the restored year is open", RestoreStep::Reopened, 1, true},
     };
     const QString saved[] = {AppDir, TempDir, IniPath, DbWorkDir, DbPath};
     for (const Case& k : cases) {
@@ -296,6 +383,10 @@ TEST_F(BackupTest, ARestoreKilledAtAnyStepLeavesTheYearThatTheNextStartOpens)
             users.open();
             EXPECT_EQ(db::toInt(users.at(0, 0)), k.users);
         }
+        // Nothing the restore left that serves nothing stays beside the year.
+        EXPECT_FALSE(QFile::exists(TRestoreJob::RestoredFilePath(live)));
+        EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.before-restore-*")}, QDir::Files).size(),
+                  k.keptBefore ? 1 : 0);
         AppDir = saved[0];
         TempDir = saved[1];
         IniPath = saved[2];

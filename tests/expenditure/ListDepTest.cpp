@@ -208,6 +208,53 @@ TEST_F(ListDepYearTest, TheSetBasedReadsEqualThePerRowFormsOnAGeneratedYear)
     for (int s = 0; s < 4; ++s)
         EXPECT_GT(states[s], 0) << "state " << s;
 
+    // The first rows alone, as the listing's first screen reads them by
+    // index: the rows of the whole list, the undated ones last, for every
+    // kind or one, and the count of them all.
+    for (const auto& [kind, count] : {std::pair<std::optional<ExpenseKind>, int>{std::nullopt, m.rowCount()},
+                                      std::pair<std::optional<ExpenseKind>, int>{ExpenseKind::Mission, 7}}) {
+        const TListingRows whole = listing.Read(kind);
+        const TExpenseListing::TFirstRows first = listing.ReadFirst(kind, count);
+        EXPECT_EQ(first.total, int(whole.rows.size()));
+        EXPECT_EQ(first.rows.names, whole.names);
+        ASSERT_EQ(first.rows.rows.size(), size_t(count));
+        for (size_t r = 0; r < size_t(count); ++r)
+            ASSERT_TRUE(first.rows.rows[r] == whole.rows[r]) << "row " << r;
+    }
+
+    // The listing window opens on the first screen of rows, counts them all,
+    // and reads the rest of them whenever the whole list is needed.
+    const QString lastNumber = m.row(m.rowCount() - 1).asString(QStringLiteral("NO_DEPENSE"));
+    const std::pair<const char*, std::function<void(TfrmListDep&)>> needs[] = {
+        {"sort", [](TfrmListDep& frm) { frm.Rows()->sortByColumn(3); }},
+        {"search", [&](TfrmListDep& frm) {
+             EXPECT_TRUE(frm.Rows()->locate({QStringLiteral("NO_DEPENSE")}, {db::Value(lastNumber)}));
+         }},
+        {"filter", [](TfrmListDep& frm) {
+             TFilterCriteria f = TFilterCriteria::Reset();
+             f.kindIndex = 1;
+             frm.ApplyFilter(f);
+             frm.CancelFilter();
+         }},
+        {"print", [](TfrmListDep& frm) { TfrmRptListDep().UseListing(*frm.Rows()); }},
+        {"scroll", [](TfrmListDep& frm) {
+             frm.grdDep->scrollToBottom();
+             QCoreApplication::processEvents();
+         }},
+    };
+    for (const auto& [what, need] : needs) {
+        SCOPED_TRACE(what);
+        TfrmListDep frm;
+        frm.show();
+        ASSERT_GT(frm.Rows()->rowsToCome(), 0);
+        EXPECT_EQ(frm.Rows()->rowCount() + frm.Rows()->rowsToCome(), m.rowCount());
+        EXPECT_EQ(frm.stBar->Panel(3), QString::number(m.rowCount()));
+        need(frm);
+        EXPECT_EQ(frm.Rows()->rowsToCome(), 0);
+        EXPECT_EQ(frm.Rows()->rowCount(), m.rowCount());
+        EXPECT_EQ(frm.stBar->Panel(3), QString::number(m.rowCount()));
+    }
+
     // The filter over these rows keeps what the SQL condition selects.
     const qint64 someBen = rows::Scalar(QStringLiteral("SELECT FIRST 1 ID_BEN FROM DEPENSE GROUP BY ID_BEN ORDER BY COUNT(*) DESC"));
     const qint64 someLine = rows::Scalar(QStringLiteral("SELECT FIRST 1 ID_FNM FROM DEPENSE WHERE ID_FNM IS NOT NULL "

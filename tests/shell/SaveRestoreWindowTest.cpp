@@ -12,6 +12,7 @@
 #include "common/MessageRecorder.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressBar>
@@ -49,6 +50,13 @@ protected:
         EXPECT_FALSE(window.btnClose->isEnabled());
         EXPECT_TRUE(window.pBar->isVisible());
         return finished.wait(60000);
+    }
+
+    // The year's file as it stands.
+    QByteArray YearFile() const
+    {
+        QFile f(year->path());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
     // Gives the user `userId` read access only on the menu items named.
@@ -125,11 +133,7 @@ TEST_F(SaveRestoreWindowTest, ARestoreAsksThriceAndAJunkFileLeavesTheYearAsItWas
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("rien");
     junk.close();
-    const QByteArray before = [&] {
-        QFile f(year->path());
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
-    }();
+    const QByteArray before = YearFile();
 
     TfrmSaveRestore window(TfrmSaveRestore::Mode::Restore);
     window.show();
@@ -145,9 +149,7 @@ TEST_F(SaveRestoreWindowTest, ARestoreAsksThriceAndAJunkFileLeavesTheYearAsItWas
     EXPECT_EQ(picks, QStringList{QStringLiteral("Restaurer | fbk files (*.fbk *.FBK *.Fbk);;Tous les fichiers (*)")});
     EXPECT_EQ(messages.calls()[3].type, mtError);
     EXPECT_TRUE(messages.calls()[3].text.startsWith(QStringLiteral("La restauration a échoué")));
-    QFile after(year->path());
-    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
-    EXPECT_EQ(after.readAll(), before);
+    EXPECT_EQ(YearFile(), before);
     EXPECT_TRUE(DM->LURDO.isOpen());
 }
 
@@ -241,6 +243,60 @@ TEST_F(SaveRestoreWindowTest, ABackupOfAnotherYearAsksFirst)
     ASSERT_EQ(messages.calls().size(), 2);
     EXPECT_EQ(messages.texts()[1], QStringLiteral("Ce fichier est une sauvegarde de l'exercice 2023, et non de "
                                                   "l'exercice 2024 ouvert.\r\rProcéder à la restauration ?"));
+}
+
+// A backup under a neutral name whose documents are of another year asks the
+// question its name would have asked, once it is restored beside the year;
+// "No" leaves the year as it was, and nothing more is said. A restore the
+// tool cannot write beside the year says so with the tool's reason in its
+// first sentence.
+TEST_F(SaveRestoreWindowTest, ANeutralNameOfAnotherYearAsksAndAFailedWriteSaysWhy)
+{
+    const qint64 line = rows::BudgetLine(QStringLiteral("21-01"), QStringLiteral("01"), QString(), QStringLiteral("Frais"));
+    rows::Expense(ExpenseKind::Invoice, line, rows::Beneficiary(QStringLiteral("ZETA")), rows::Money("10"), QString(),
+                  QDate(2023, 6, 1));
+    const QString copy = backups.filePath(QStringLiteral("copie.fbk"));
+    {
+        TBackupJob job(copy);
+        QSignalSpy finished(&job, &TBackupJob::Finished);
+        job.Start();
+        ASSERT_TRUE(!finished.isEmpty() || finished.wait(60000));
+        ASSERT_TRUE(job.Outcome().ok) << job.Outcome().message.toStdString();
+    }
+    rows::Exec(QStringLiteral("UPDATE DEPENSE SET DATE_DEPENSE = '2024-06-01'"));
+    DM->CommitWork();
+    const QString date = QStringLiteral("SELECT EXTRACT(YEAR FROM DATE_DEPENSE) FROM DEPENSE");
+
+    TfrmSaveRestore window(TfrmSaveRestore::Mode::Restore);
+    window.show();
+    Pick(copy);
+    for (int i = 0; i < 3; ++i)
+        messages.answer(mrYes);
+    messages.answer(mrNo);
+    ASSERT_TRUE(RunFrom(window, window.btnRestore));
+    ASSERT_EQ(messages.calls().size(), 4) << messages.texts().join(" | ").toStdString();
+    EXPECT_EQ(messages.texts()[3], QStringLiteral("Ce fichier est une sauvegarde de l'exercice 2023, et non de "
+                                                  "l'exercice 2024 ouvert.\r\rProcéder à la restauration ?"));
+    EXPECT_EQ(window.LastOutcome().failure, TToolOutcome::Failure::AnotherYearDeclined);
+    ASSERT_TRUE(DM->LURDO.isOpen());
+    EXPECT_EQ(rows::Scalar(date), 2024);
+
+    const QString restored = TRestoreJob::RestoredFilePath(year->path());
+    ASSERT_TRUE(QDir().mkpath(restored + QStringLiteral("/occupé")));
+    messages.clear();
+    ASSERT_TRUE(RunFrom(window, window.btnRestore));
+    ASSERT_FALSE(messages.calls().isEmpty());
+    const QString told = messages.texts().last();
+    EXPECT_EQ(messages.calls().last().type, int(mtError));
+    const QString first = told.section(QLatin1Char('\r'), 0, 0);
+    EXPECT_TRUE(first.startsWith(QStringLiteral("La restauration a échoué : la base restaurée ne peut pas être écrite")))
+        << told.toStdString();
+    EXPECT_TRUE(first.contains(window.LastOutcome().reason)) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("sauvegarde complète"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("n'a pas été modifiée")));
+    ASSERT_TRUE(DM->LURDO.isOpen());
+    EXPECT_EQ(rows::Scalar(date), 2024);
+    QDir(restored).removeRecursively();
 }
 
 } // namespace
