@@ -12,6 +12,7 @@
 #include <QMetaMethod>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QValidator>
 
@@ -562,6 +563,8 @@ void TNumEdit::KeyPressChar(QChar c)
         return;
     if (c == QLatin1Char('e'))
         c = kExp;
+    else if (c == QLatin1Char(','))
+        c = kDec;
     const bool digit = isAsciiDigit(c);
     const bool accepted = digit || c == QLatin1Char('-') || c == kExp || (c == kDec && m_decimals != 0);
     if (!accepted) {
@@ -661,7 +664,7 @@ void TNumEdit::KeyPressChar(QChar c)
             }
         }
         if (!WithinDigits(t)) {
-            Beep();
+            RefuseDigits();
             return;
         }
     }
@@ -758,10 +761,51 @@ void TNumEdit::PasteText(const QString& pasted)
 {
     if (isReadOnly())
         return;
-    DeleteSelectedDigits();
-    for (QChar c : pasted)
-        KeyPressChar(c);
+    // The pasted text goes through the key rules with the signals held back,
+    // then the edit is put back as it was: a paste that would make a number
+    // of more digits than the edit holds changes nothing (never the number
+    // cut to its first digits); any other is applied as one edit.
+    const QString before = text();
+    const int caret = cursorPosition();
+    const int selStart = selectionStart();
+    const int selLength = int(selectedText().size());
+    const bool modified = isModified();
+    Edit pastedEdit;
+    {
+        const QSignalBlocker blocker(this);
+        m_pasting = true;
+        m_pasteRefused = false;
+        DeleteSelectedDigits();
+        for (QChar c : pasted)
+            KeyPressChar(c);
+        m_pasting = false;
+        pastedEdit = Edit{text(), cursorPosition()};
+        setText(before);
+        setModified(modified);
+        if (selLength > 0)
+            setSelection(selStart, selLength);
+        else
+            setCursorPosition(caret);
+    }
+    if (m_pasteRefused) {
+        m_pasteRefused = false;
+        RefuseDigits();
+        return;
+    }
+    Apply(pastedEdit);
     RegroupWhileTyping(false);
+}
+
+void TNumEdit::RefuseDigits()
+{
+    if (m_pasting) {
+        m_pasteRefused = true;
+        return;
+    }
+    if (isSignalConnected(QMetaMethod::fromSignal(&TNumEdit::digitsRefused)))
+        emit digitsRefused();
+    else
+        Beep();
 }
 
 void TNumEdit::RegroupWhileTyping(bool forced)

@@ -32,11 +32,14 @@ public:
     enum TNumberFormat { Standard, Thousands, Scientific, Engineering };
     Q_ENUM(TNumberFormat)
 
-    // The most significant digits a number keeps: a digit typed beyond them
-    // beeps and is refused; fixed decimals count among them.
+    // The most significant digits a number keeps, fixed decimals among them:
+    // a digit typed beyond them, or a text pasted that would hold more, is
+    // refused (digitsRefused).
     static constexpr int MaxDigits = 15;
 
     // The process formats: "." before the decimals, a space between thousands.
+    // A comma typed or pasted is read as the decimal separator too, as the
+    // comma key of a French keyboard is the decimal key of its letters' row.
     static constexpr QChar DecimalSeparator = QChar(u'.');
     static constexpr QChar ThousandSeparator = QChar(u' ');
 
@@ -88,6 +91,11 @@ signals:
     // Given instead of the default correction when the value is out of range on
     // exit; when nothing is connected the value is set to the nearer bound.
     void invalidEntry();
+    // A digit typed, or a text pasted or dropped, would have made a number of
+    // more than MaxDigits significant digits (an amount past the largest the
+    // edit holds): it was refused whole and the text left as it was. When
+    // nothing is connected the edit beeps.
+    void digitsRefused();
 
 protected:
     bool event(QEvent* e) override;
@@ -119,6 +127,8 @@ private:
     void DeleteSelectedDigits();
     void DeleteDigitIn(Edit& ed, bool backspace) const;
     void PasteText(const QString& text);
+    // A digit beyond MaxDigits: told at once, or at the end of a paste.
+    void RefuseDigits();
     void RegroupWhileTyping(bool forced);
     void Reformat();
     void RejectOutOfRange(bool below);
@@ -132,4 +142,6 @@ private:
     bool m_autoSelect = true;
     bool m_mouseFocus = false;     // the focus came by a mouse click
     bool m_swallowMouse = false;   // that click keeps the whole-text selection
+    bool m_pasting = false;        // a paste is being worked out
+    bool m_pasteRefused = false;   // that paste met a digit beyond MaxDigits
 };

@@ -250,12 +250,7 @@ QLineEdit* TFilterDialog::MakeDateEdit(const char* name, const char* buttonName,
 
 TNumEdit* TFilterDialog::MakeRangeAmountEdit(const char* name)
 {
-    auto* e = new TNumEdit(this);
-    e->setObjectName(QString::fromLatin1(name));
-    e->SetDecimals(2);
-    e->SetNumberFormat(TNumEdit::Thousands);
-    e->setFixedWidth(120);
-    return e;
+    return MakeAmountEdit(this, name, 120);
 }
 
 QLineEdit* TFilterDialog::MakeKeyEdit(const char* name, int width)

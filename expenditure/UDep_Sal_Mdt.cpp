@@ -576,11 +576,8 @@ void TfrmDep_Sal_Mdt::ShowPending(Section& s, int focusColumn)
 
     // The amount is typed in its cell; the budget line or deduction is picked
     // by the "..." of its cell.
-    auto* amount = new TNumEdit(s.grid);
     const bool imputation = s.type == SalaryLineType::Imputation;
-    amount->setObjectName(imputation ? QStringLiteral("edLineImput") : QStringLiteral("edLineRet"));
-    amount->SetDecimals(2);
-    amount->SetNumberFormat(TNumEdit::Thousands);
+    TNumEdit* amount = MakeAmountEdit(s.grid, imputation ? "edLineImput" : "edLineRet", 0);
     amount->setAlignment(Qt::AlignRight);
     amount->setText(s.pending->amount ? amount->FormatAmount(*s.pending->amount) : QString());
     s.grid->setIndexWidget(s.model->index(shown, s.model->AmountColumn()), amount);

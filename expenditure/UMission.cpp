@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QToolButton>
 
 namespace {
@@ -59,9 +60,10 @@ TfrmMission::TfrmMission(QWidget* parent)
         e->SetMaxValue(MaxContribution);
         *label = new QLabel(caption, panel);
         (*label)->setObjectName(QString::fromLatin1(labelName));
-        // Only what the user types: showing a row, or putting back the stored
-        // values of a mission a document took meanwhile, leaves the amount as stored.
-        connect(e, &QLineEdit::textEdited, this, Guarded([this] { ContributionChanged(); }));
+        // Every change while the contributions may change: what the user types
+        // and what the edit corrects on its own (a value out of range set to
+        // its bound when the focus leaves).
+        connect(e, &QLineEdit::textChanged, this, Guarded([this] { ContributionChanged(); }));
         return e;
     };
     edReg_Gen = contribution("edReg_Gen", "lReg_Gen", QStringLiteral("Rég. Gén. 23.75%"), &lReg_Gen);
@@ -109,6 +111,8 @@ TfrmMission::TfrmMission(QWidget* parent)
 
 void TfrmMission::ShowOwnFields(const TExpense* e)
 {
+    // The amount shown is the row's own, stored with these contributions.
+    const QScopedValueRollback<bool> showing(m_showingRow, true);
     // The list holds the payment types in the order of their codes.
     const std::optional<PaymentType> type = e ? e->rembours : std::nullopt;
     cmbTypePmt->setCurrentIndex(type == PaymentType::Reimbursement || type == PaymentType::Payment ? toDb(*type) : -1);
@@ -141,20 +145,29 @@ void TfrmMission::ApplyOwnRights(const expense::TEditRights& rights)
     for (TNumEdit* e : {edReg_Gen, edAss_Chom, edRet_Ant})
         e->setEnabled(rights.contributions);
     mnChargesSoc->setEnabled(Mode() != emBrowse && m_contributionMode);
+    // Entering the edit of a line that takes the contributions shows their
+    // sum as the amount the save will store, also for an older entry whose
+    // stored amount differs from them.
+    ContributionChanged();
+}
+
+bool TfrmMission::ContributionsEditable() const
+{
+    return Mode() != emBrowse && !m_showingRow
+           && expense::EditRights(ExpenseKind::Mission, Mode() == emInsert, ExpenseState(), m_contributionMode)
+                  .contributions;
+}
+
+Currency TfrmMission::ContributionsShown() const
+{
+    const auto value = [](TNumEdit* e) { return e->TryAsCurrency().value_or(Currency()); };
+    return expense::ContributionSum(value(edReg_Gen), value(edAss_Chom), value(edRet_Ant));
 }
 
 void TfrmMission::ContributionChanged()
 {
-    // The amount is the contributions' sum once the user changed one of them
-    // (or picked a line that takes them); an amount stored apart from its
-    // contributions by an older entry stays as it is until then.
-    const bool editing = Mode() != emBrowse;
-    if (!editing
-        || !expense::EditRights(ExpenseKind::Mission, Mode() == emInsert, ExpenseState(), m_contributionMode)
-                .contributions)
-        return;
-    const auto value = [](TNumEdit* e) { return e->TryAsCurrency().value_or(Currency()); };
-    edMontant->SetAsCurrency(expense::ContributionSum(value(edReg_Gen), value(edAss_Chom), value(edRet_Ant)));
+    if (ContributionsEditable())
+        edMontant->SetAsCurrency(ContributionsShown());
 }
 
 QWidget* TfrmMission::AmountField() const
@@ -181,16 +194,16 @@ void TfrmMission::FillOwnFields(TExpense& e)
     e.regimeGen = edReg_Gen->TryAsCurrency().value_or(Currency());
     e.assChomage = edAss_Chom->TryAsCurrency().value_or(Currency());
     e.retraiteAnt = edRet_Ant->TryAsCurrency().value_or(Currency());
+    // The amount stored is the sum of the contributions stored with it.
+    if (ContributionsEditable())
+        e.amount = expense::ContributionSum(e.regimeGen, e.assChomage, e.retraiteAnt);
 }
 
 void TfrmMission::BudgetLinePicked()
 {
-    const bool wasContributionMode = m_contributionMode;
-    SetContributionMode();
     // A line that puts the amount under the contributions shows their sum in
-    // the amount it locks; a line of the same mode keeps the amount shown.
-    if (m_contributionMode && !wasContributionMode)
-        ContributionChanged();
+    // the amount it locks; another keeps the amount shown for the user to type.
+    SetContributionMode();
     AmountField()->setFocus();
 }
 

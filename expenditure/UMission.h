@@ -47,10 +47,15 @@ protected:
 private:
     // Shows or hides the contribution fields by the budget line shown.
     void SetContributionMode();
-    // The amount := the contributions' sum, in contribution mode while they may change
-    // (after the user edited one of them).
+    // Whether the contributions may change now (editing, a line that takes
+    // them, a mission no document holds): the amount is then their sum.
+    bool ContributionsEditable() const;
+    // The sum of the contributions shown.
+    Currency ContributionsShown() const;
+    // The amount := the contributions' sum, while they may change.
     void ContributionChanged();
 
     bool m_contributionMode = false;
+    bool m_showingRow = false;   // a row is being shown: its amount is as stored
     QDate m_start, m_end;
 };

@@ -162,6 +162,7 @@ void TEditorWindow::RecolourEntryPanel()
 
 void TEditorWindow::TakeShownRow()
 {
+    m_shownRowOutdated = false;
     m_shownRow = ShownRow();
     if (m_shownRow.IsSet() && m_shownRow.version < 0)
         m_shownRow.version = ReadRowVersion(m_shownRow);
@@ -179,6 +180,8 @@ void TEditorWindow::RunChecked(const TShownRow& row, const std::function<void()>
                            MsgButton::Yes | MsgButton::No)
             == mrYes)
             ShowStoredRow();
+        else
+            m_shownRowOutdated = true;
         Abort();
     }
     // The row now bears this operation's version, unless the window has read it again since.
@@ -237,7 +240,20 @@ void TEditorWindow::CancelEntry()
     if (m_options.confirmCancel
         && !Confirm(m_options.cancelQuestion.isEmpty() ? CancelQuestion : m_options.cancelQuestion))
         return;
-    btnCancelClick();
+    DropEntry();
+}
+
+void TEditorWindow::DropEntry()
+{
+    // Once a save found the row changed by another user, the row as first
+    // shown is no longer what is stored: dropping the entry shows the stored
+    // one, whose version the next edit then saves against.
+    if (m_shownRowOutdated) {
+        m_shownRowOutdated = false;
+        ShowStoredRow();
+    } else {
+        btnCancelClick();
+    }
 }
 
 // --- window events -------------------------------------------------------------------
@@ -281,7 +297,7 @@ bool TEditorWindow::MayClose()
             // A refused or failed save keeps the window open, in its mode.
             return SaveEntry();
         case mrNo:
-            RunGuarded([this] { btnCancelClick(); });
+            RunGuarded([this] { DropEntry(); });
             return true;
         default:
             return false;

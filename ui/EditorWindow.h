@@ -30,8 +30,10 @@
 //   named "mnPost", and the close question's save) locks the row first and is
 //   refused, nothing written and the entry kept, when another user changed or
 //   deleted it since; the user may then have the stored row shown again
-//   (ShowStoredRow). A change of another user still in progress refuses the
-//   save through the engine's update conflict, told in French.
+//   (ShowStoredRow), and when they keep their entry instead, dropping it
+//   later (the cancel command) shows the stored row too. A change of another
+//   user still in progress refuses the save through the engine's update
+//   conflict, told in French.
 //
 // How to build a window on this:
 //
@@ -229,6 +231,9 @@ private:
     // Runs `write` with the check of `row` armed (none when unset).
     void RunChecked(const TShownRow& row, const std::function<void()>& write);
     void TakeShownRow();
+    // Drops the entry: btnCancelClick, or ShowStoredRow when the row shown
+    // is known to be outdated.
+    void DropEntry();
 
     Options m_options;
     TEditMode m_mode = emBrowse;
@@ -240,4 +245,7 @@ private:
     QPointer<TRecordNavigator> m_navigator;
     QList<QWidget*> m_enterToNext;
     TShownRow m_shownRow;
+    // A save found that another user changed or deleted the row shown, and
+    // the user kept their entry on screen.
+    bool m_shownRowOutdated = false;
 };

@@ -255,13 +255,23 @@ QLabel* MakeValueLabel(QWidget* parent, const char* name)
     return l;
 }
 
+QString AmountTooLargeText()
+{
+    return QStringLiteral("Ce montant est trop grand : un montant ne peut dépasser ") + MaxStoredAmount.formatMoney()
+           + QStringLiteral(" DA !");
+}
+
 TNumEdit* MakeAmountEdit(QWidget* parent, const char* name, int width)
 {
     auto* e = new TNumEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
     e->SetDecimals(2);
     e->SetNumberFormat(TNumEdit::Thousands);
-    e->setFixedWidth(width);
+    if (width > 0)
+        e->setFixedWidth(width);
+    // With two decimals the edit holds the amounts of the amount columns and
+    // no more: a digit past them is refused, and the user told why.
+    QObject::connect(e, &TNumEdit::digitsRefused, e, Guarded([] { ShowInfo(AmountTooLargeText()); }));
     return e;
 }
 

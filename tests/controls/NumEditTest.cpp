@@ -93,7 +93,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, NumEditTyping, ::testing::Values(
     // A second separator only moves the caret after the first one.
     TypingCase{"0.00", 2, T, "{ALL}1.2.3", "1.30", 3, 0},
     // Letters and other characters beep and change nothing.
-    TypingCase{"0.00", 2, T, "{ALL}1a,2+", "12.00", 2, 3},
+    TypingCase{"0.00", 2, T, "{ALL}1a;2+", "12.00", 2, 3},
+    // A comma is the decimal separator, as the point is.
+    TypingCase{"0.00", 2, T, "{ALL}45,6", "45.60", 4, 0},
+    TypingCase{"0.00", 2, T, "{ALL}1234,56", "1 234.56", 8, 0},
+    TypingCase{"0.00", 2, T, "{ALL}1,2,3", "1.30", 3, 0},
     TypingCase{"0.00", 0, S, "{ALL}1.5", "15", 2, 1},
     // Backspace after a thousands separator removes the digit before it.
     TypingCase{"12 345.67", 2, T, "{RIGHT}{RIGHT}{RIGHT}{BS}", "1 345.67", 1, 0},
@@ -333,11 +337,18 @@ TEST(NumEdit, ClipboardStripsGroupingAndPasteFollowsKeyRules)
     EXPECT_EQ(clip->text(), QStringLiteral("1234.56"));
     EXPECT_EQ(ed.text(), QStringLiteral("0.00"));
 
-    clip->setText(QStringLiteral("ab1 2c3 4.5x6,7"));
+    // An amount written the French way.
+    clip->setText(QStringLiteral("98 765,4"));
+    ed.selectAll();
+    QTest::keyClick(&ed, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(ed.text(), QStringLiteral("98 765.40"));
+    ed.beeps = 0;
+
+    clip->setText(QStringLiteral("ab1 2c3 4.5x6;7"));
     ed.selectAll();
     QTest::keyClick(&ed, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(ed.text(), QStringLiteral("1 234.56"));
-    EXPECT_EQ(ed.beeps, 8);   // a, b, c, x, two spaces, ",", and the digit beyond the decimals
+    EXPECT_EQ(ed.beeps, 8);   // a, b, c, x, two spaces, ";", and the digit beyond the decimals
 
     // Read-only: copy works, nothing changes the text.
     ed.setReadOnly(true);
@@ -394,6 +405,63 @@ TEST(NumEdit, EveryOtherWayOfChangingTheTextFollowsTheRules)
     ed.setCursorPosition(1);
     ed.insert(QStringLiteral("a"));
     EXPECT_EQ(ed.text(), QStringLiteral("1.00"));
+}
+
+// A digit that would make more significant digits than the edit holds (a
+// fourteenth integer digit of an amount) is refused and told, typed or pasted:
+// a paste is refused whole, never kept cut to its first digits.
+TEST(NumEdit, ADigitPastTheLargestNumberIsRefusedWholeAndTold)
+{
+    BeepCountingEdit ed;
+    ed.SetDecimals(2);
+    ed.SetNumberFormat(T);
+    QSignalSpy refused(&ed, &TNumEdit::digitsRefused);
+    QSignalSpy edited(&ed, &QLineEdit::textEdited);
+
+    Type(&ed, QStringLiteral("{ALL}10000000000000"));
+    EXPECT_EQ(ed.text(), QStringLiteral("1 000 000 000 000.00"));
+    EXPECT_EQ(refused.count(), 1);
+    EXPECT_EQ(ed.beeps, 0);   // told, not beeped
+
+    struct Paste {
+        const char* start;
+        bool all;               // pasted over the whole text, else at its end
+        const char* pasted;
+        const char* text;       // after the paste
+        int refusals;
+    };
+    const Paste pastes[] = {
+        {"5.00", true, "12345678901234", "5.00", 1},
+        {"5.00", true, "10 000 000 000 000,00", "5.00", 1},
+        {"123.00", false, "45678901234", "123.00", 1},      // 14 digits once appended
+        {"5.00", true, "9 999 999 999 999,99", "9 999 999 999 999.99", 0},
+        {"5.00", true, "1E13", "5.00", 1},
+    };
+    for (const Paste& p : pastes) {
+        SCOPED_TRACE(p.pasted);
+        ed.setText(QString::fromLatin1(p.start));
+        if (p.all)
+            ed.selectAll();
+        else
+            ed.setCursorPosition(ed.text().indexOf(QLatin1Char('.')));
+        refused.clear();
+        edited.clear();
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(p.pasted));
+        QTest::keyClick(&ed, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(ed.text(), QString::fromUtf8(p.text));
+        EXPECT_EQ(refused.count(), p.refusals);
+        EXPECT_EQ(edited.isEmpty(), p.refusals > 0);
+    }
+
+    // Nobody listening: a beep, once for the whole paste.
+    BeepCountingEdit quiet;
+    quiet.SetDecimals(2);
+    quiet.SetNumberFormat(T);
+    quiet.selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("123456789012345678"));
+    QTest::keyClick(&quiet, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(quiet.text(), QStringLiteral("0.00"));
+    EXPECT_EQ(quiet.beeps, 1);
 }
 
 class NumEditInWindow : public ::testing::Test {

@@ -904,6 +904,20 @@ protected:
         if (commit)
             other.commit();
     }
+    // A edits the invoice's object while B changes its number and commits;
+    // A's save is refused, and A answers "Non" to seeing the stored invoice:
+    // the entry stays on screen.
+    void SaveOverBsNumber(TfrmFact& w, qint64 id, MessageRecorder& messages)
+    {
+        w.btnModif->click();
+        w.edObjet->setText(QStringLiteral("Objet de A"));
+        OtherRuns(QStringLiteral("UPDATE DEPENSE SET NO_DEPENSE='F-B' WHERE ID_DEPENSE=:ID"), {{"ID", id}});
+        messages.answer(mrNo);
+        w.btnPost->click();
+        EXPECT_EQ(messages.texts(), QStringList{TEditorWindow::RowChangedQuestion});
+        EXPECT_EQ(w.Mode(), emEdit);
+        EXPECT_EQ(w.edObjet->text(), QStringLiteral("Objet de A"));
+    }
     db::Connection other;
 };
 
@@ -918,14 +932,7 @@ TEST_F(FactTwoUsersTest, ASaveNeverUndoesAnotherUsersChange)
     auto w = Open(int(id));
     MessageRecorder messages;
 
-    w->btnModif->click();
-    w->edObjet->setText(QStringLiteral("Objet de A"));
-    OtherRuns(QStringLiteral("UPDATE DEPENSE SET NO_DEPENSE='F-B' WHERE ID_DEPENSE=:ID"), {{"ID", id}});
-    messages.answer(mrNo);
-    w->btnPost->click();
-    EXPECT_EQ(messages.texts(), QStringList{TEditorWindow::RowChangedQuestion});
-    EXPECT_EQ(w->Mode(), emEdit);
-    EXPECT_EQ(w->edObjet->text(), QStringLiteral("Objet de A"));
+    SaveOverBsNumber(*w, id, messages);
     EXPECT_EQ(Expense(id)->number, QStringLiteral("F-B"));
     EXPECT_EQ(Expense(id)->objet, QStringLiteral("objet"));
     EXPECT_FALSE(DM->LURDO.inTransaction());
@@ -968,6 +975,33 @@ TEST_F(FactTwoUsersTest, ASaveNeverUndoesAnotherUsersChange)
     w->btnPost->click();
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(" | ").toStdString();
     EXPECT_EQ(Expense(id)->objet, QStringLiteral("Pendant la saisie de B"));
+}
+
+// A keeps the entry B's change refused ("Non"), then drops it: "Annuler"
+// shows the invoice as stored, B's number in it, and A's next change goes
+// through against it.
+TEST_F(FactTwoUsersTest, CancelAfterARefusedSaveShowsTheStoredRow)
+{
+    const qint64 id = AddExpense(QStringLiteral("F-29985"), QDate(2024, 4, 2), supplierA, "120.00");
+    auto w = Open(int(id));
+    MessageRecorder messages;
+
+    SaveOverBsNumber(*w, id, messages);
+    messages.clear();
+    w->btnCancel->click();
+    EXPECT_EQ(messages.texts(), QStringList{TEditorWindow::CancelQuestion});
+    messages.clear();
+    EXPECT_EQ(w->Mode(), emBrowse);
+    EXPECT_EQ(w->edNoFact->text(), QStringLiteral("F-B"));
+    EXPECT_EQ(w->edObjet->text(), QStringLiteral("objet"));
+
+    w->btnModif->click();
+    w->edObjet->setText(QStringLiteral("Objet de A"));
+    w->btnPost->click();
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(" | ").toStdString();
+    EXPECT_EQ(w->Mode(), emBrowse);
+    EXPECT_EQ(Expense(id)->objet, QStringLiteral("Objet de A"));
+    EXPECT_EQ(Expense(id)->number, QStringLiteral("F-B"));
 }
 
 // An invoice shown free, then put on a commitment sheet by another user, is

@@ -142,10 +142,49 @@ TEST_F(MissionTest, AmountIsTheContributionsSumOnEveryPath)
     EXPECT_EQ(Read(old).amount, Money("80.00"));
 }
 
-// An amount stored apart from its contributions (an older entry's) stays as it
-// is until the user changes a contribution: neither entering the edit mode nor
-// a save that changed none of them replaces it by their sum.
-TEST_F(MissionTest, TheContributionsSumReplacesTheAmountOnlyWhenOneIsChanged)
+// The contributions as the edit corrects them when the focus leaves (a "-"
+// typed to 0.00, a value past their maximum to the maximum) are in the amount
+// at once, and the save stores the sum of what it stores.
+TEST_F(MissionTest, ContributionsCorrectedOnLeavingAreInTheAmountSaved)
+{
+    auto w = Open();
+    TypeNew(*w, social);
+    QApplication::setActiveWindow(w.get());
+    Type(w->edReg_Gen, "100.00");
+    Type(w->edAss_Chom, "4.21");
+    Type(w->edRet_Ant, "1.05");
+    ASSERT_EQ(w->edMontant->AsCurrency(), Money("105.26"));
+
+    // "-" toggles the sign: -1.05, corrected to 0.00 when the focus leaves.
+    w->edRet_Ant->setFocus();
+    w->edRet_Ant->end(false);
+    QTest::keyClick(w->edRet_Ant, '-');
+    EXPECT_EQ(w->edMontant->AsCurrency(), Money("103.16"));
+    QTest::keyClick(w->edRet_Ant, Qt::Key_Tab);
+    EXPECT_EQ(w->edRet_Ant->AsCurrency(), Money("0.00"));
+    EXPECT_EQ(w->edMontant->AsCurrency(), Money("104.21"));
+
+    // Past the maximum, corrected to it.
+    Type(w->edReg_Gen, "99999999999");
+    QTest::keyClick(w->edReg_Gen, Qt::Key_Tab);
+    EXPECT_EQ(w->edReg_Gen->AsCurrency(), Money("9999999999.00"));
+    EXPECT_EQ(w->edMontant->AsCurrency(), Money("10000000003.21"));
+
+    w->btnPost->click();
+    ASSERT_EQ(w->Mode(), emBrowse) << messages->texts().join(" | ").toStdString();
+    const Stored s = Read(w->IdDepense);
+    EXPECT_EQ(s.reg, Money("9999999999.00"));
+    EXPECT_EQ(s.ass, Money("4.21"));
+    EXPECT_EQ(s.ret, Money("0.00"));
+    EXPECT_EQ(s.amount, Money("10000000003.21"));
+}
+
+// An amount stored apart from its contributions (an older entry's) is shown as
+// their sum as soon as the mission is changed on a line that takes them, and
+// saved so: a save never stores another amount beside them. Without any
+// contribution the save is refused until the user types them; the stored row
+// stays as it was until a save goes through.
+TEST_F(MissionTest, AnOlderEntrysAmountBecomesTheContributionsSumWhenChanged)
 {
     enum Change { Object, Contribution, SameLine, ContributionLine };
     struct Case {
@@ -154,19 +193,20 @@ TEST_F(MissionTest, TheContributionsSumReplacesTheAmountOnlyWhenOneIsChanged)
         std::array<const char*, 3> shares;  // stored contributions
         bool onSocialLine;
         Change change;
+        const char* shown;                  // the amount once the edit begins
         const char* saved;                  // the amount after the save; nullptr: refused
     };
     const Case cases[] = {
-        {"sum differs, object changed", "500.00", {"300.00", "100.00", "0.00"}, true, Object, "500.00"},
-        {"no contributions, object changed", "500.00", {"0.00", "0.00", "0.00"}, true, Object, "500.00"},
-        {"sum equal, object changed", "105.26", {"100.00", "4.21", "1.05"}, true, Object, "105.26"},
+        {"sum differs, object changed", "500.00", {"300.00", "100.00", "0.00"}, true, Object, "400.00", "400.00"},
+        {"no contributions, object changed", "500.00", {"0.00", "0.00", "0.00"}, true, Object, "0.00", nullptr},
+        {"sum equal, object changed", "105.26", {"100.00", "4.21", "1.05"}, true, Object, "105.26", "105.26"},
         {"sum differs, a contribution changed", "500.00", {"300.00", "100.00", "0.00"}, true, Contribution,
-         "450.00"},
-        {"no contributions, one typed", "500.00", {"0.00", "0.00", "0.00"}, true, Contribution, "150.00"},
+         "400.00", "450.00"},
+        {"no contributions, one typed", "500.00", {"0.00", "0.00", "0.00"}, true, Contribution, "0.00", "150.00"},
         {"sum differs, the same line picked again", "500.00", {"300.00", "100.00", "0.00"}, true, SameLine,
-         "500.00"},
+         "400.00", "400.00"},
         {"another line's amount, a contribution line picked", "80.00", {"0.00", "0.00", "0.00"}, false,
-         ContributionLine, nullptr},
+         ContributionLine, "80.00", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,9 +214,10 @@ TEST_F(MissionTest, TheContributionsSumReplacesTheAmountOnlyWhenOneIsChanged)
                                         c.onSocialLine ? social : line);
         rows::Write([&] { rows::Exec(QStringLiteral("UPDATE DEPENSE SET REMBOURS=0 WHERE ID_DEPENSE=:ID"), {{"ID", id}}); });
         auto w = Open(int(id));
+        EXPECT_EQ(w->edMontant->AsCurrency(), Money(c.amount));
         w->btnModif->click();
         ASSERT_EQ(w->Mode(), emEdit);
-        EXPECT_EQ(w->edMontant->AsCurrency(), Money(c.amount));
+        EXPECT_EQ(w->edMontant->AsCurrency(), Money(c.shown));
         w->edObjet->setText(QStringLiteral("changé"));
         switch (c.change) {
         case Object: break;
@@ -195,6 +236,7 @@ TEST_F(MissionTest, TheContributionsSumReplacesTheAmountOnlyWhenOneIsChanged)
             EXPECT_EQ(w->Mode(), emEdit);
             EXPECT_EQ(Read(id).amount, Money(c.amount));
             w->btnCancel->click();
+            EXPECT_EQ(w->edMontant->AsCurrency(), Money(c.amount));
         }
         const Stored s = Read(id);
         if (c.change != Contribution) {
@@ -202,6 +244,9 @@ TEST_F(MissionTest, TheContributionsSumReplacesTheAmountOnlyWhenOneIsChanged)
             EXPECT_EQ(s.ass, Money(c.shares[1]));
         }
         EXPECT_EQ(s.ret, Money(c.shares[2]));
+        if (c.saved) {
+            EXPECT_EQ(s.amount, s.reg + s.ass + s.ret);
+        }
         w->close();
     }
 }
