@@ -322,7 +322,7 @@ TEST_F(LoginMenuTest, RightsEditorAsksBeforeTouchingTheSecurityItemOfAManager)
     const QString warning = QStringLiteral(
         "Vous êtes en train de retirer les droits de sécurité pour un utilisateur de type \"MANAGER\" !\r\rSi vous "
         "continuer, cet utilisateur n'aura plus la possibilité de contrôler les accés aux différents modules "
-        "d'Tarvex !\r\rEtes-vous sûr de vouloir continuer ?");
+        "de Vorel !\r\rEtes-vous sûr de vouloir continuer ?");
     const QString confirm = QStringLiteral("Confirmer la modification de l'accés au module de sécurité.\r\rConfirmer ?");
 
     const struct { QList<int> answers; QStringList asked; const char* shown; } cases[] = {
