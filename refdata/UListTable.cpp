@@ -6,36 +6,15 @@
 #include "core/Guard.h"
 #include "core/MessageBox.h"
 #include "security/Rights.h"
-#include "data/WriteGuard.h"
 #include "refdata/UTableSQL.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QTableView>
 
-namespace {
-
-struct CodeTableName {
-    const char* table;
-    const char* key;
-};
-// The code tables this window keeps; their names go into the SQL text, so
-// nothing else is accepted.
-constexpr CodeTableName CodeTables[] = {
-    {"AGENCE", "ID_AGENCE"},
-    {"FWIL", "ID_WIL"},
-    {"GRADE", "ID_GRADE"},
-    {"FRET", "ID_RETENUE"},
-};
-
-} // namespace
-
 bool TfrmListTable::IsCodeTable(const QString& table, const QString& keyField)
 {
-    for (const auto& t : CodeTables)
-        if (table == QLatin1String(t.table) && keyField == QLatin1String(t.key))
-            return true;
-    return false;
+    return TCodeTableStore::IsCodeTable(table, keyField);
 }
 
 TfrmListTable::TfrmListTable(QWidget* parent) : TRefListForm(Options{}, parent)
@@ -84,14 +63,13 @@ void TfrmListTable::DeleteCurrent()
 {
     if (!CanWrite(ObjectName, CurrentUserId))
         DenyWriteAccess();
-    if (!AskConfirmation(QStringLiteral("Etes-vous sûr de vouloir supprimer cet enregistrement ?")))
-        return;
     const qint64 key = m_table->KeyOf(model()->current());
-    {
-        TWriteGuard write;
-        m_table->Delete(key);
-        write.Commit();
-    }
+    // A row another table refers to stays: the store refuses it, decided again
+    // on the row locked when the answer is Yes.
+    if (!ConfirmAndDeleteUnless(m_table->DeleteRefusal(key),
+                                QStringLiteral("Etes-vous sûr de vouloir supprimer cet enregistrement ?"),
+                                [&] { m_table->Delete(key); }))
+        return;
     model()->refresh();
     model()->setCurrentRow(0);
 }
