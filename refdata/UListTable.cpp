@@ -3,6 +3,7 @@
 #include "refdata/RefDataStore.h"
 
 #include "core/GlobalState.h"
+#include "data/MenuItems.h"
 #include "core/Guard.h"
 #include "core/MessageBox.h"
 #include "security/Rights.h"
@@ -15,6 +16,23 @@
 bool TfrmListTable::IsCodeTable(const QString& table, const QString& keyField)
 {
     return TCodeTableStore::IsCodeTable(table, keyField);
+}
+
+QString TfrmListTable::RightItemOf(const QString& table, const QString& objectName)
+{
+    if (!objectName.isEmpty())
+        return objectName;
+    // Opened by another window than the main menu: the table's own menu item.
+    const std::pair<const char*, QLatin1String> items[] = {
+        {"AGENCE", MenuItem::mnAgence},
+        {"FWIL", MenuItem::mnWilaya},
+        {"GRADE", MenuItem::mnGrades},
+        {"FRET", MenuItem::mnRetenues},
+    };
+    for (const auto& [name, item] : items)
+        if (table == QLatin1String(name))
+            return item;
+    return objectName;
 }
 
 TfrmListTable::TfrmListTable(QWidget* parent) : TRefListForm(Options{}, parent)
@@ -61,7 +79,7 @@ void TfrmListTable::RunRecordWindow()
 
 void TfrmListTable::DeleteCurrent()
 {
-    if (!CanWrite(ObjectName, CurrentUserId))
+    if (!CanWrite(RightItemOf(CodeTable, ObjectName), CurrentUserId))
         DenyWriteAccess();
     const qint64 key = m_table->KeyOf(model()->current());
     // A row another table refers to stays: the store refuses it, decided again

@@ -304,15 +304,17 @@ TEST_F(CodeTableTest, WithoutTheWriteRightEveryWriteIsRefused)
         }
     });
     EXPECT_EQ(CommittedRows("SELECT LIBELLE FROM GRADE"), QStringList{"ADJOINT"});
-    // The same table opened without a menu item name may be written (the beneficiary record's way).
+    // The same table opened without a menu item name (the beneficiary record's
+    // and the salary window's way) asks the table's own item.
     messages->clear();
     auto free = OpenList("GRADE", "ID_GRADE", "Grades");
+    free->btnDelete->click();
     WithRecord(*free, [&](TfrmTable& r) {
         r.btnEdit->click();
-        EXPECT_EQ(r.Mode(), emEdit);
-        r.btnCancel->click();
+        EXPECT_EQ(r.Mode(), emBrowse);
     });
-    EXPECT_TRUE(messages->calls().isEmpty());
+    EXPECT_EQ(messages->texts(), QStringList(2, refusal));
+    EXPECT_EQ(CommittedRows("SELECT LIBELLE FROM GRADE"), QStringList{"ADJOINT"});
 }
 
 // A code another table refers to is never deleted: refused before the
