@@ -1,7 +1,9 @@
 #include "budget/UModifDecVir.h"
 
+#include "core/GlobalState.h"
 #include "core/Guard.h"
 #include "core/MessageBox.h"
+#include "data/AccessRights.h"
 #include "reports/budget/DecisionTemplate.h"
 #include "rtf/Rtf.h"
 #include "ui/FormKit.h"
@@ -116,6 +118,9 @@ TfrmModifDecVir::~TfrmModifDecVir() = default;
 void TfrmModifDecVir::FormCreate()
 {
     QTextDocument* document = RichDesc->document();
+    // The template is the transfers' decision: without their write right it is only read.
+    RunGuarded([this] { m_canWrite = CanWrite(MenuItem::mnTransfert, CurrentUserId); });
+    RichDesc->setReadOnly(!m_canWrite);
     // Taken before reading: a change made meanwhile is then seen as one.
     m_version = DecisionTemplateVersion(m_path);
     if (std::optional<QString> error = rtf::LoadFile(m_path, *document)) {
@@ -178,6 +183,12 @@ void TfrmModifDecVir::ApplyStyle(QToolButton* button)
 
 TfrmModifDecVir::SaveResult TfrmModifDecVir::Save(bool closing)
 {
+    // Without the write right nothing is written; closing drops what was changed.
+    if (!m_canWrite) {
+        if (!closing)
+            DenyWriteAccess();
+        return SaveResult::Declined;
+    }
     // Another user's save since this editor read the template is not
     // replaced without the user's word.
     if (DecisionTemplateVersion(m_path) != m_version) {

@@ -61,6 +61,7 @@ private:
 
     QString m_path;
     TTemplateVersion m_version;   // the template as this editor read or last wrote it
+    bool m_canWrite = false;      // the write right of the transfers, taken when the editor opens
 };
 
 // Opens the template editor modally over `parent`.

@@ -10,6 +10,7 @@
 #include "core/Period.h"
 #include "core/Refusal.h"
 #include "core/Routines.h"
+#include "data/AccessRights.h"
 #include "data/UDM.h"
 #include "data/WriteGuard.h"
 #include "platform/DocumentOpener.h"
@@ -532,6 +533,9 @@ void TfrmSF::mnModifClick()
 {
     if (m_building || m_model->rowCount() == 0)
         return;
+    // A correction is a write of the item "Situation financière".
+    if (!CanWrite(MenuItem::mnSF, CurrentUserId))
+        DenyWriteAccess();
     const TSituationRow row = SituationRowOf(m_model->current());
     if (row.IsChapter()) {
         ShowInfo(QStringLiteral("Vous ne pouvez pas modifier les valeurs d'un chapitre !"));

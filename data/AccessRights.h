@@ -6,8 +6,16 @@
 #include <QString>
 
 // 0 no access, 1 read, 2 read and write. The item is named as in MenuItems.h.
+// An item without a rights row gives read and write. A user (a key above 0)
+// who is no longer a user of the year, deleted by another program while his
+// session runs, has no access and no write, rows or none.
 int GetAccessLevel(const QString& menuItemName, int userId);
 bool CanWrite(const QString& menuItemName, int userId);
+// Whether the session's user (a user of T_USERS, not a built-in account) is
+// no longer a user of the year. Asked by every write operation when it
+// starts (data/WriteGuard.h), so that a window opened before the deletion,
+// holding the write right it took then, writes nothing more.
+bool SessionUserGone();
 // Shows "Alerte de sécurité : Ecriture non autorisée !" and aborts silently.
 [[noreturn]] void DenyWriteAccess();
 

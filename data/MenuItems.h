@@ -18,9 +18,13 @@ inline constexpr QLatin1String mnAgence{"mnAgence"};
 inline constexpr QLatin1String mnFNM{"mnFNM"};
 inline constexpr QLatin1String mnRetenues{"mnRetenues"};
 inline constexpr QLatin1String mnWilaya{"mnWilaya"};
+inline constexpr QLatin1String mnPJ{"mnPJ"};
+inline constexpr QLatin1String mnObs{"mnObs"};
+inline constexpr QLatin1String mnMEP{"mnMEP"};
 // Budget
 inline constexpr QLatin1String mnBudget{"mnBudget"};
 inline constexpr QLatin1String mnTransfert{"mnTransfert"};
+inline constexpr QLatin1String mnSF{"mnSF"};
 // Dépense
 inline constexpr QLatin1String mnFactures{"mnFactures"};
 inline constexpr QLatin1String mnAutreDep{"mnAutreDep"};
@@ -38,6 +42,7 @@ inline constexpr QLatin1String mnSave{"mnSave"};
 inline constexpr QLatin1String mnRestore{"mnRestore"};
 inline constexpr QLatin1String mnSQL{"mnSQL"};
 inline constexpr QLatin1String mnConnection{"mnConnection"};
+inline constexpr QLatin1String mnChangePassWord{"mnChangePassWord"};
 inline constexpr QLatin1String mnUsers{"mnUsers"};
 inline constexpr QLatin1String mnSecurite{"mnSecurite"};
 

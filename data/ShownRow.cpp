@@ -1,5 +1,6 @@
 #include "data/ShownRow.h"
 
+#include "core/Refusal.h"
 #include "data/UDM.h"
 #include "db/Database.h"
 
@@ -62,7 +63,7 @@ bool LockRow(const TShownRow& row)
     // the read-only transaction, which can lock nothing.
     DM->LURDO.beginWrite();
     db::Query lock(DM->LURDO, RowSelect(row, QStringLiteral("1 AS L")) + QStringLiteral(" WITH LOCK"));
-    lock.setParam(QStringLiteral("K"), row.key);
+    BindKey(lock, row);
     lock.open();
     return !lock.isEmpty();
 }
@@ -74,6 +75,12 @@ bool LockRow(const QString& table, const QString& keyField, qint64 key)
     row.keyField = keyField;
     row.key = key;
     return LockRow(row);
+}
+
+void LockReferencedRow(const QString& table, const QString& keyField, qint64 key, const QString& goneMessage)
+{
+    if (!LockRow(table, keyField, key))
+        throw TRefusalError(goneMessage);
 }
 
 TSaveCheck::TSaveCheck(TShownRow row) : m_row(std::move(row)), m_outer(g_armed)

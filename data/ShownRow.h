@@ -83,6 +83,16 @@ bool LockRow(const TShownRow& row);
 // The row of `table` whose `keyField` is `key`.
 bool LockRow(const QString& table, const QString& keyField, qint64 key);
 
+// Locks the row that a write makes another row refer to (an expense's
+// beneficiary, a beneficiary's bank or agency, a salary line's deduction
+// kind), as LockRow does: nobody can delete it until the operation ends, and
+// a deletion still in progress refuses the operation through the engine's
+// update conflict. When the row is gone (deleted since it was chosen) it
+// throws the refusal TRefusalError(`goneMessage`), and the operation writes
+// nothing. The deletion of such a row locks it too before it looks for what
+// refers to it, so that one of the two operations is always refused.
+void LockReferencedRow(const QString& table, const QString& keyField, qint64 key, const QString& goneMessage);
+
 // A save refused because another user changed (or deleted) the row since it
 // was shown; nothing was written. What it says is what the user reads when no
 // window asks its own question about it.

@@ -1,6 +1,7 @@
 #include "data/WriteGuard.h"
 
 #include "core/Guard.h"
+#include "data/AccessRights.h"
 #include "data/ShownRow.h"
 #include "data/UDM.h"
 
@@ -10,9 +11,12 @@ TWriteGuard::TWriteGuard()
     if (m_outermost) {
         m_dm->m_writeSpoiled = false;
         m_dm->LURDO.beginWrite();
-        // The row an edit saves, locked and found unchanged before anything
-        // is written (data/ShownRow.h); a refusal leaves nothing behind.
+        // A session whose user was deleted meanwhile writes nothing more;
+        // the row an edit saves is locked and found unchanged before
+        // anything is written (data/ShownRow.h). A refusal leaves nothing behind.
         try {
+            if (SessionUserGone())
+                DenyWriteAccess();
             TSaveCheck::RunArmed();
         } catch (...) {
             try {

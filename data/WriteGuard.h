@@ -16,6 +16,10 @@
 // A guard destroyed without Commit() (an error thrown by a statement, an early
 // return) rolls the whole operation back.
 //
+// The outermost guard refuses the operation ("Alerte de sécurité : Ecriture
+// non autorisée !", then the silent abort) when the session's user is no
+// longer a user of the year (data/AccessRights.h, SessionUserGone).
+//
 // The outermost guard made while an edit's save is armed (data/ShownRow.h)
 // first locks the edited row and refuses, before any statement, when another
 // user changed it since it was shown.

@@ -226,7 +226,8 @@ void TExpenseEditor::WriteExpense(TExpense& e)
 void TExpenseEditor::StoreExpense(TExpense& e)
 {
     std::optional<TExpense> held;
-    {
+    // A beneficiary deleted by another user since he was chosen refuses the save.
+    RunOrRefuse([&] {
         TWriteGuard write;
         if (Mode() == emInsert)
             e.id = m_expenses.InsertExpense(e);
@@ -234,7 +235,7 @@ void TExpenseEditor::StoreExpense(TExpense& e)
             m_expenses.UpdateExpense(e);
         if (!held)
             write.Commit();
-    }
+    });
     if (held) {
         KeepHeldFields(*held);
         Abort();

@@ -227,8 +227,17 @@ int TExpenseStore::NextMissionNumber()
     return ok && n < MaxOrderNumber ? n + 1 : 1;
 }
 
+void TExpenseStore::LockBeneficiary(qint64 idBen)
+{
+    if (idBen > 0)
+        LockReferencedRow(QStringLiteral("BENEF"), QStringLiteral("ID_BEN"), idBen,
+                          QStringLiteral("Le bénéficiaire de cette dépense a été supprimé par un autre utilisateur : "
+                                         "rien n'a été enregistré."));
+}
+
 qint64 TExpenseStore::InsertExpense(const TExpense& e)
 {
+    LockBeneficiary(e.idBen);
     const qint64 id = DM->NextKey(QStringLiteral("GEN_DEPENSE_ID"));
     const QDate today = QDate::currentDate();
     const bool mission = e.kind == ExpenseKind::Mission;
@@ -261,6 +270,10 @@ qint64 TExpenseStore::InsertExpense(const TExpense& e)
 
 void TExpenseStore::UpdateExpense(const TExpense& e)
 {
+    // A beneficiary the expense had already is seen by his deletion, which refuses.
+    const std::optional<TExpense> stored = ReadExpense(e.id);
+    if (!stored || stored->idBen != e.idBen)
+        LockBeneficiary(e.idBen);
     if (e.kind == ExpenseKind::SalaryToPay) {
         // Its number stays, it has no budget line, and its amount is the sum of its lines.
         db::Query& q = KeptStatement(m_updateSalary, QStringLiteral(
@@ -421,8 +434,17 @@ int TExpenseStore::NextSalaryOrder(qint64 idDepense, SalaryLineType type)
     return int(max + 10);
 }
 
+void TExpenseStore::LockDeductionKind(const TSalaryLine& line)
+{
+    if (line.type == SalaryLineType::Deduction && line.idDetail > 0)
+        LockReferencedRow(QStringLiteral("FRET"), QStringLiteral("ID_RETENUE"), line.idDetail,
+                          QStringLiteral("La retenue choisie a été supprimée par un autre utilisateur : "
+                                         "rien n'a été enregistré."));
+}
+
 qint64 TExpenseStore::AddSalaryLine(const TSalaryLine& line)
 {
+    LockDeductionKind(line);
     const int noOrd = NextSalaryOrder(line.idDepense, line.type);
     const qint64 id = DM->NextKey(QStringLiteral("GEN_DET_SAL_ID"));
     db::Query q(DM->LURDO, QStringLiteral("INSERT INTO DET_SALAIRE (ID_DET_SAL, ID_DEPENSE, ID_DETAIL, NO_ORD, TYPE_DET, "
@@ -441,6 +463,13 @@ qint64 TExpenseStore::AddSalaryLine(const TSalaryLine& line)
 
 void TExpenseStore::UpdateSalaryLine(const TSalaryLine& line)
 {
+    // A kind the line had already is seen by its deletion, which refuses.
+    db::Query stored(DM->LURDO, QStringLiteral("SELECT ID_DETAIL FROM DET_SALAIRE WHERE ID_DET_SAL=:ID_DET_SAL"));
+    stored.setParam(QStringLiteral("ID_DET_SAL"), line.id);
+    stored.open();
+    if (stored.isEmpty() || stored.asInt(QStringLiteral("ID_DETAIL")) != line.idDetail)
+        LockDeductionKind(line);
+    stored.close();
     db::Query q(DM->LURDO, QStringLiteral("UPDATE DET_SALAIRE SET ID_DETAIL=:ID_DETAIL, MONTANT=:MONTANT "
                                           "WHERE ID_DET_SAL=:ID_DET_SAL AND ID_DEPENSE=:ID_DEPENSE"));
     q.setParam(QStringLiteral("ID_DETAIL"), line.idDetail);

@@ -690,8 +690,9 @@ void TfrmDep_Sal_Mdt::PostLine(SalaryLineType type)
                                                         : QStringLiteral("Cette Retenue est déjà saisie !"));
             Abort();
         }
+        // A deduction kind deleted by another user since it was chosen is refused.
         if (line.id > 0)
-            m_expenses.UpdateSalaryLine(line);
+            RunOrRefuse([&] { m_expenses.UpdateSalaryLine(line); });
         else
             line.id = RunOrRefuse([&] { return m_expenses.AddSalaryLine(line); });
         write.Commit();

@@ -9,6 +9,9 @@
 
 #include <QDate>
 
+#include <functional>
+#include <stdexcept>
+
 namespace {
 
 bool AnyRow(db::Query& q)
@@ -35,6 +38,29 @@ QByteArray RowAddress(const db::Query& q)
     return bytes ? *bytes : QByteArray();
 }
 
+// Deletes a row that other rows may refer to, as one decision on the row
+// locked: the saves that make a row refer to it lock it too (data/ShownRow.h,
+// LockReferencedRow), so none can take it between the look at what uses it
+// and the commit. Refused (TRefusalError) when `refusal`, read on the locked
+// row, says so; ERowChanged when the row is gone already.
+void DeleteUnlessRefused(const QString& table, const QString& keyField, qint64 key,
+                         const std::function<TVerdict()>& refusal, db::Query& deletion)
+{
+    if (!LockRow(table, keyField, key))
+        throw ERowChanged(true);
+    if (const TVerdict refused = refusal())
+        throw TRefusalError(*refused);
+    ExecOnRow(deletion);
+}
+
+// `refusal` when `used` (a select of what uses the row) finds a row.
+TVerdict RefusedWhenUsed(db::Query& used, const char* refusal)
+{
+    if (!AnyRow(used))
+        return std::nullopt;
+    return TRefusal{QString::fromUtf8(refusal)};
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -56,11 +82,11 @@ TBank TBankStore::BankOf(const QueryRow& row)
                  row.asString(QStringLiteral("DIMINUTIF"))};
 }
 
-bool TBankStore::InUse(qint64 idBanque)
+TVerdict TBankStore::DeleteRefusal(qint64 idBanque)
 {
     db::Query& q = KeptStatement(m_used, QStringLiteral("SELECT FIRST 1 ID_BANQUE FROM BENEF WHERE ID_BANQUE=:ID_BANQUE"));
     q.setParam(QStringLiteral("ID_BANQUE"), idBanque);
-    return AnyRow(q);
+    return RefusedWhenUsed(q, "Cette Banque est affectée à un bénéficiaire !\rSuppression impossible.");
 }
 
 qint64 TBankStore::Insert(const QString& rs, const QString& diminutif)
@@ -93,7 +119,8 @@ void TBankStore::Delete(qint64 idBanque)
 {
     db::Query& q = KeptStatement(m_delete, QStringLiteral("DELETE FROM BANQUE WHERE ID_BANQUE=:ID_BANQUE"));
     q.setParam(QStringLiteral("ID_BANQUE"), idBanque);
-    ExecOnRow(q);
+    DeleteUnlessRefused(QStringLiteral("BANQUE"), QStringLiteral("ID_BANQUE"), idBanque,
+                        [&] { return DeleteRefusal(idBanque); }, q);
 }
 
 // ---------------------------------------------------------------------------
@@ -188,11 +215,32 @@ QList<TChoice> TBeneficiaryStore::Agencies()
                    QStringLiteral("ID_AGENCE"), QStringLiteral("LIBELLE"));
 }
 
-bool TBeneficiaryStore::InUse(qint64 idBen)
+TVerdict TBeneficiaryStore::DeleteRefusal(qint64 idBen)
 {
     db::Query& q = KeptStatement(m_used, QStringLiteral("SELECT FIRST 1 ID_BEN FROM DEPENSE WHERE ID_BEN=:ID_BEN"));
     q.setParam(QStringLiteral("ID_BEN"), idBen);
-    return AnyRow(q);
+    return RefusedWhenUsed(q, "Ce Bénéficiaire a déjà des dépenses !\rSuppression impossible.");
+}
+
+void TBeneficiaryStore::LockChoices(const TBeneficiary& b, const std::optional<TBeneficiary>& stored)
+{
+    // Only a code the save gives the beneficiary anew: one he has already is
+    // seen by its deletion, which refuses.
+    const auto lock = [](qint64 chosen, qint64 had, const char* table, const char* key, const char* gone) {
+        if (chosen > 0 && chosen != had)
+            LockReferencedRow(QString::fromLatin1(table), QString::fromLatin1(key), chosen, QString::fromUtf8(gone));
+    };
+    const auto grade = [](const TBeneficiary& x) {
+        return x.type == BeneficiaryType::Employee ? x.serviceGrade : qint64(-1);
+    };
+    lock(b.idBanque, stored ? stored->idBanque : -1, "BANQUE", "ID_BANQUE",
+         "La banque choisie a été supprimée par un autre utilisateur : rien n'a été enregistré.");
+    lock(b.idAgence, stored ? stored->idAgence : -1, "AGENCE", "ID_AGENCE",
+         "L'agence choisie a été supprimée par un autre utilisateur : rien n'a été enregistré.");
+    lock(b.idWil, stored ? stored->idWil : -1, "FWIL", "ID_WIL",
+         "La wilaya choisie a été supprimée par un autre utilisateur : rien n'a été enregistré.");
+    lock(grade(b), stored ? grade(*stored) : -1, "GRADE", "ID_GRADE",
+         "Le grade choisi a été supprimé par un autre utilisateur : rien n'a été enregistré.");
 }
 
 namespace {
@@ -227,6 +275,7 @@ qint64 TBeneficiaryStore::Insert(const TBeneficiary& b)
         "ID_BANQUE, ID_AGENCE, COMPTE,        RC, MF, AI, ID_USER, DATEC, DATEM ) VALUES(:ID_BEN, :NOM, "
         ":TYPE_BEN, :SERVICE_GRADE, :ADR, :VILLE,        :ID_WIL, :TEL, :FAX, :ID_BANQUE, :ID_AGENCE, "
         ":COMPTE,        :RC, :MF, :AI, :ID_USER, :DATEC, :DATEM ) RETURNING ID_BEN"));
+    LockChoices(b, std::nullopt);
     q.setParam(QStringLiteral("ID_BEN"), 0);
     q.setParam(QStringLiteral("DATEC"), QDate::currentDate());
     BindBeneficiary(q, b);
@@ -236,6 +285,23 @@ qint64 TBeneficiaryStore::Insert(const TBeneficiary& b)
 
 void TBeneficiaryStore::Update(const TBeneficiary& b)
 {
+    // The codes he has as stored now (the row is the save's own: the editor
+    // locked it before the save).
+    db::Query& stored = KeptStatement(m_stored, QStringLiteral(
+        "SELECT FIRST 1 TYPE_BEN, SERVICE_GRADE, ID_WIL, ID_BANQUE, ID_AGENCE FROM BENEF WHERE ID_BEN=:ID_BEN"));
+    stored.setParam(QStringLiteral("ID_BEN"), b.id);
+    stored.open();
+    std::optional<TBeneficiary> had;
+    if (!stored.isEmpty()) {
+        had.emplace();
+        had->type = fromDb<BeneficiaryType>(stored.asInt(QStringLiteral("TYPE_BEN")));
+        had->serviceGrade = stored.asInt(QStringLiteral("SERVICE_GRADE"));
+        had->idWil = stored.asInt(QStringLiteral("ID_WIL"));
+        had->idBanque = stored.asInt(QStringLiteral("ID_BANQUE"));
+        had->idAgence = stored.asInt(QStringLiteral("ID_AGENCE"));
+    }
+    stored.close();
+    LockChoices(b, had);
     db::Query& q = KeptStatement(m_update, QStringLiteral(
         "UPDATE BENEF SET        NOM=:NOM, TYPE_BEN=:TYPE_BEN,        SERVICE_GRADE=:SERVICE_GRADE, "
         "ADR=:ADR,        VILLE=:VILLE, ID_WIL=:ID_WIL, TEL=:TEL,        FAX=:FAX, ID_BANQUE=:ID_BANQUE, "
@@ -250,7 +316,8 @@ void TBeneficiaryStore::Delete(qint64 idBen)
 {
     db::Query& q = KeptStatement(m_delete, QStringLiteral("DELETE FROM BENEF WHERE ID_BEN=:ID_BEN"));
     q.setParam(QStringLiteral("ID_BEN"), idBen);
-    ExecOnRow(q);
+    DeleteUnlessRefused(QStringLiteral("BENEF"), QStringLiteral("ID_BEN"), idBen, [&] { return DeleteRefusal(idBen); },
+                        q);
 }
 
 // ---------------------------------------------------------------------------
@@ -477,9 +544,47 @@ void TNomenclatureStore::Delete(qint64 idFnm)
 // ---------------------------------------------------------------------------
 // Code tables
 
+namespace {
+
+// The code tables and what refers to their rows.
+struct TCodeTable {
+    const char* table;
+    const char* key;
+    // One row referring to the row :K; the select may name :CODE, bound to `code`.
+    const char* used;
+    int code;
+    const char* refusal;
+};
+const TCodeTable CodeTables[] = {
+    {"AGENCE", "ID_AGENCE", "SELECT FIRST 1 ID_BEN FROM BENEF WHERE ID_AGENCE=:K", -1,
+     "Cette agence est affectée à un bénéficiaire !\rSuppression impossible."},
+    {"FWIL", "ID_WIL", "SELECT FIRST 1 ID_BEN FROM BENEF WHERE ID_WIL=:K", -1,
+     "Cette wilaya est affectée à un bénéficiaire !\rSuppression impossible."},
+    // SERVICE_GRADE holds a grade for an employee only (a service kind otherwise).
+    {"GRADE", "ID_GRADE", "SELECT FIRST 1 ID_BEN FROM BENEF WHERE TYPE_BEN=:CODE AND SERVICE_GRADE=:K",
+     toDb(BeneficiaryType::Employee), "Ce grade est affecté à un employé !\rSuppression impossible."},
+    {"FRET", "ID_RETENUE", "SELECT FIRST 1 ID_DET_SAL FROM DET_SALAIRE WHERE TYPE_DET=:CODE AND ID_DETAIL=:K",
+     toDb(SalaryLineType::Deduction), "Cette retenue figure sur des charges salariales !\rSuppression impossible."},
+};
+
+const TCodeTable* FindCodeTable(const QString& table, const QString& keyField)
+{
+    for (const TCodeTable& t : CodeTables)
+        if (table == QLatin1String(t.table) && keyField == QLatin1String(t.key))
+            return &t;
+    return nullptr;
+}
+
+} // namespace
+
 TCodeTableStore::TCodeTableStore(QString table, QString keyField)
     : m_table(std::move(table)), m_keyField(std::move(keyField))
 {
+}
+
+bool TCodeTableStore::IsCodeTable(const QString& table, const QString& keyField)
+{
+    return FindCodeTable(table, keyField) != nullptr;
 }
 
 TCodeTableStore::~TCodeTableStore() = default;
@@ -523,12 +628,24 @@ void TCodeTableStore::Update(qint64 key, const QString& label)
     ExecOnRow(q);
 }
 
+TVerdict TCodeTableStore::DeleteRefusal(qint64 key)
+{
+    const TCodeTable* table = FindCodeTable(m_table, m_keyField);
+    if (!table)
+        throw std::logic_error("unknown code table");
+    db::Query& q = KeptStatement(m_used, QString::fromLatin1(table->used));
+    q.setParam(QStringLiteral("K"), key);
+    if (table->code >= 0)
+        q.setParam(QStringLiteral("CODE"), table->code);
+    return RefusedWhenUsed(q, table->refusal);
+}
+
 void TCodeTableStore::Delete(qint64 key)
 {
     db::Query& q = KeptStatement(m_delete, QStringLiteral("DELETE FROM ") + m_table + QStringLiteral(" WHERE ")
                                                + m_keyField + QStringLiteral("=:ID_TABLE"));
     q.setParam(QStringLiteral("ID_TABLE"), key);
-    ExecOnRow(q);
+    DeleteUnlessRefused(m_table, m_keyField, key, [&] { return DeleteRefusal(key); }, q);
 }
 
 // ---------------------------------------------------------------------------

@@ -46,11 +46,13 @@ public:
     TListingRows ReadAll();
     // The bank of a row of ReadAll().
     static TBank BankOf(const QueryRow& row);
-    // Whether a beneficiary has the bank.
-    bool InUse(qint64 idBanque);
+    // Why the bank may not be deleted (a beneficiary has it); nothing when it may.
+    TVerdict DeleteRefusal(qint64 idBanque);
     // A new bank, created and changed today by the current user; its key.
     qint64 Insert(const QString& rs, const QString& diminutif);
     void Update(qint64 idBanque, const QString& rs, const QString& diminutif);
+    // Deletes the bank, decided on the bank locked: refused as DeleteRefusal
+    // says (TRefusalError), nothing deleted.
     void Delete(qint64 idBanque);
 
 private:
@@ -96,18 +98,26 @@ public:
     QList<TChoice> Banks();
     QList<TChoice> Agencies();
 
-    // Whether an expense has the beneficiary.
-    bool InUse(qint64 idBen);
-    // A new beneficiary, created and changed today by the current user; its key.
+    // Why the beneficiary may not be deleted (an expense has him); nothing when he may.
+    TVerdict DeleteRefusal(qint64 idBen);
+    // A new beneficiary, created and changed today by the current user; its
+    // key. The bank, agency, wilaya and grade a save gives the beneficiary
+    // are locked first (data/ShownRow.h, LockReferencedRow): one deleted
+    // meanwhile refuses the save (TRefusalError), nothing written.
     qint64 Insert(const TBeneficiary& b);
     void Update(const TBeneficiary& b);
+    // Deletes the beneficiary, decided on the beneficiary locked: refused as
+    // DeleteRefusal says (TRefusalError), nothing deleted.
     void Delete(qint64 idBen);
 
 private:
     QList<TChoice> Choices(std::unique_ptr<db::Query>& slot, const QString& sql, const QString& key,
                            const QString& text);
+    // Locks the code rows `b` names that `stored` (the row as stored, none
+    // for a new one) does not name already.
+    void LockChoices(const TBeneficiary& b, const std::optional<TBeneficiary>& stored);
     std::unique_ptr<db::Query> m_all, m_list, m_listOfType, m_grades, m_wilayas, m_banks, m_agencies, m_used,
-        m_insert, m_update, m_delete;
+        m_stored, m_insert, m_update, m_delete;
 };
 
 // ---------------------------------------------------------------------------
@@ -188,9 +198,13 @@ private:
 class TCodeTableStore {
 public:
     // `table` and `keyField` are the program's own names of a code table,
-    // checked by the caller; never typed text.
+    // checked by the caller (IsCodeTable); never typed text.
     TCodeTableStore(QString table, QString keyField);
     ~TCodeTableStore();
+
+    // Whether the pair names one of the code tables the program keeps (AGENCE,
+    // FWIL, GRADE, FRET) and its key column.
+    static bool IsCodeTable(const QString& table, const QString& keyField);
 
     // Every row (every column, and ROW_VERSION), by label.
     TListingRows ReadAll();
@@ -200,11 +214,17 @@ public:
     // A new row (its key drawn by the table's trigger); its key.
     qint64 Insert(const QString& label);
     void Update(qint64 key, const QString& label);
+    // Why the row may not be deleted: what refers to it (beneficiaries of an
+    // agency or a wilaya, employees of a grade, salary lines of a deduction
+    // kind); nothing when it may.
+    TVerdict DeleteRefusal(qint64 key);
+    // Deletes the row, decided on the row locked: refused as DeleteRefusal
+    // says (TRefusalError), nothing deleted.
     void Delete(qint64 key);
 
 private:
     QString m_table, m_keyField;
-    std::unique_ptr<db::Query> m_all, m_insert, m_update, m_delete;
+    std::unique_ptr<db::Query> m_all, m_insert, m_update, m_used, m_delete;
 };
 
 // ---------------------------------------------------------------------------

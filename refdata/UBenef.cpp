@@ -332,14 +332,16 @@ void TfrmBenef::SaveRecord()
     b.rc = edRC->text().trimmed();
     b.mf = edMF->text().trimmed();
     b.ai = edAI->text().trimmed();
-    {
+    // A bank, agency, wilaya or grade deleted by another user since it was
+    // chosen refuses the save.
+    RunOrRefuse([&] {
         TWriteGuard write;
         if (inserting)
             key = m_store.Insert(b);
         else
             m_store.Update(b);
         write.Commit();
-    }
+    });
     // The saved row (the new one after an insert) is the current row from now on.
     ReadOwnRows(key);
     IdBen = CurrentKey();

@@ -16,11 +16,12 @@
 
 bool DeleteBank(qint64 idBanque)
 {
-    // A beneficiary may be given the bank while the question is on screen.
+    // A beneficiary may be given the bank while the question is on screen:
+    // the store decides again on the bank locked.
     TBankStore banks;
-    return ConfirmAndDeleteUnused(QStringLiteral("Etes-vous sûr de vouloir supprimer cette banque ?"),
-                                  [&] { banks.Delete(idBanque); }, [&] { return banks.InUse(idBanque); },
-                                  QStringLiteral("Cette Banque est affectée à un bénéficiaire !\rSuppression impossible."));
+    return ConfirmAndDeleteUnless(banks.DeleteRefusal(idBanque),
+                                  QStringLiteral("Etes-vous sûr de vouloir supprimer cette banque ?"),
+                                  [&] { banks.Delete(idBanque); });
 }
 
 TfrmListBanque::TfrmListBanque(QWidget* parent) : TRefListForm(Options{}, parent)

@@ -47,11 +47,12 @@ QueryTableModel::Filter TypeAheadFilter()
 
 bool DeleteBeneficiary(qint64 idBen)
 {
-    // An expense may be recorded for the beneficiary while the question is on screen.
+    // An expense may be recorded for the beneficiary while the question is on
+    // screen: the store decides again on the beneficiary locked.
     TBeneficiaryStore beneficiaries;
-    return ConfirmAndDeleteUnused(QStringLiteral("Etes-vous sûr de vouloir supprimer cet enregistrement ?"),
-                                  [&] { beneficiaries.Delete(idBen); }, [&] { return beneficiaries.InUse(idBen); },
-                                  QStringLiteral("Ce Bénéficiaire a déjà des dépenses !\rSuppression impossible."));
+    return ConfirmAndDeleteUnless(beneficiaries.DeleteRefusal(idBen),
+                                  QStringLiteral("Etes-vous sûr de vouloir supprimer cet enregistrement ?"),
+                                  [&] { beneficiaries.Delete(idBen); });
 }
 
 QString TfrmListBenef::TypeAheadText()

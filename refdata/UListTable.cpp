@@ -3,39 +3,36 @@
 #include "refdata/RefDataStore.h"
 
 #include "core/GlobalState.h"
+#include "data/MenuItems.h"
 #include "core/Guard.h"
 #include "core/MessageBox.h"
 #include "security/Rights.h"
-#include "data/WriteGuard.h"
 #include "refdata/UTableSQL.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QTableView>
 
-namespace {
-
-struct CodeTableName {
-    const char* table;
-    const char* key;
-};
-// The code tables this window keeps; their names go into the SQL text, so
-// nothing else is accepted.
-constexpr CodeTableName CodeTables[] = {
-    {"AGENCE", "ID_AGENCE"},
-    {"FWIL", "ID_WIL"},
-    {"GRADE", "ID_GRADE"},
-    {"FRET", "ID_RETENUE"},
-};
-
-} // namespace
-
 bool TfrmListTable::IsCodeTable(const QString& table, const QString& keyField)
 {
-    for (const auto& t : CodeTables)
-        if (table == QLatin1String(t.table) && keyField == QLatin1String(t.key))
-            return true;
-    return false;
+    return TCodeTableStore::IsCodeTable(table, keyField);
+}
+
+QString TfrmListTable::RightItemOf(const QString& table, const QString& objectName)
+{
+    if (!objectName.isEmpty())
+        return objectName;
+    // Opened by another window than the main menu: the table's own menu item.
+    const std::pair<const char*, QLatin1String> items[] = {
+        {"AGENCE", MenuItem::mnAgence},
+        {"FWIL", MenuItem::mnWilaya},
+        {"GRADE", MenuItem::mnGrades},
+        {"FRET", MenuItem::mnRetenues},
+    };
+    for (const auto& [name, item] : items)
+        if (table == QLatin1String(name))
+            return item;
+    return objectName;
 }
 
 TfrmListTable::TfrmListTable(QWidget* parent) : TRefListForm(Options{}, parent)
@@ -82,16 +79,15 @@ void TfrmListTable::RunRecordWindow()
 
 void TfrmListTable::DeleteCurrent()
 {
-    if (!CanWrite(ObjectName, CurrentUserId))
+    if (!CanWrite(RightItemOf(CodeTable, ObjectName), CurrentUserId))
         DenyWriteAccess();
-    if (!AskConfirmation(QStringLiteral("Etes-vous sûr de vouloir supprimer cet enregistrement ?")))
-        return;
     const qint64 key = m_table->KeyOf(model()->current());
-    {
-        TWriteGuard write;
-        m_table->Delete(key);
-        write.Commit();
-    }
+    // A row another table refers to stays: the store refuses it, decided again
+    // on the row locked when the answer is Yes.
+    if (!ConfirmAndDeleteUnless(m_table->DeleteRefusal(key),
+                                QStringLiteral("Etes-vous sûr de vouloir supprimer cet enregistrement ?"),
+                                [&] { m_table->Delete(key); }))
+        return;
     model()->refresh();
     model()->setCurrentRow(0);
 }

@@ -22,7 +22,7 @@ public:
     QString CodeTable;     // AGENCE, FWIL, GRADE or FRET
     QString KeyField;      // its key column
     QString FormCaption;   // window caption
-    QString ObjectName;    // menu item of the write right; empty: writing allowed
+    QString ObjectName;    // menu item of the write right; empty: the table's own item
     qint64 IdTable = 0;    // in: row shown first; out: chosen key, -1 when none
     QString Libelle;       // out: label of the chosen row
 
@@ -31,6 +31,11 @@ public:
 
     // Whether the pair names one of the four code tables and its key column.
     static bool IsCodeTable(const QString& table, const QString& keyField);
+    // The menu item whose write right governs writing in the table: the one
+    // the caller named, else the table's own ("mnAgence", "mnWilaya",
+    // "mnGrades", "mnRetenues"), so that a list opened by another window
+    // (the beneficiary record, the salary expenses) asks the same right.
+    static QString RightItemOf(const QString& table, const QString& objectName);
 
 protected:
     void FormShow() override;

@@ -1,6 +1,7 @@
 #include "refdata/UObs.h"
 
 #include "core/Guard.h"
+#include "data/MenuItems.h"
 #include "core/MessageBox.h"
 #include "data/WriteGuard.h"
 #include "refdata/RefDataStore.h"
@@ -25,7 +26,7 @@ const std::array<QString, 5> TfrmObs::DefaultTexts = {
 };
 
 TfrmObs::TfrmObs(QWidget* parent)
-    : TEditorWindow(Options{.writeRightItem = QStringLiteral("mnObs"),
+    : TEditorWindow(Options{.writeRightItem = MenuItem::mnObs,
                             .statusWidths = {120},
                             .modePanel = 0,
                             // Closing saves a pending entry without a question (done()).
@@ -37,14 +38,16 @@ TfrmObs::TfrmObs(QWidget* parent)
     setWindowTitle(QStringLiteral("Observations de Services"));
     resize(860, 600);
 
-    // Commands: no write right is asked of the user for these texts.
+    // Commands: the write right of the menu item "Observations de service".
     mnEdit = AddCommand("mnEdit", QStringLiteral("Modifier l'observation"),
-                        [this] { return Mode() == emBrowse && m_row.has_value(); }, [this] { btnEditClick(); });
+                        [this] { return Mode() == emBrowse && m_row.has_value() && WriteRight(); },
+                        [this] { btnEditClick(); });
     mnPost = AddCommand("mnPost", QStringLiteral("Enregistrer les modifications"), When::Editing,
                         [this] { btnPostClick(); });
     mnCancel = AddCommand("mnCancel", QStringLiteral("Annuler les modifications"), When::Editing,
                           [this] { CancelEntry(); });
-    mnForAll = AddCommand("mnForAll", QStringLiteral("Appliquer à tous"), When::Browse, [this] { btnForAllClick(); });
+    mnForAll = AddCommand("mnForAll", QStringLiteral("Appliquer à tous"), When::BrowseWithRight,
+                          [this] { btnForAllClick(); });
 
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(0, 0, 0, 0);
@@ -169,9 +172,11 @@ void TfrmObs::ShowChapter(const QString& chapter)
         SetMemoTexts(m_row->texts);
         SetMode(emBrowse);
     } else {
-        // No texts yet for this chapter: a new row with the default texts, not saved yet.
+        // No texts yet for this chapter: a new row with the default texts, not
+        // saved yet. Without the write right they are only shown: nothing is
+        // saved for the chapter.
         SetMemoTexts(DefaultTexts);
-        SetMode(emInsert);
+        SetMode(WriteRight() ? emInsert : emBrowse);
     }
 }
 
@@ -202,6 +207,7 @@ void TfrmObs::ModeChanged()
 
 void TfrmObs::btnEditClick()
 {
+    RequireWriteRight();
     if (Mode() != emBrowse || !m_row)
         return;
     SetMode(emEdit);
@@ -212,6 +218,7 @@ void TfrmObs::btnPostClick()
 {
     if (Mode() == emBrowse)
         return;
+    RequireWriteRight();
     const std::array<QString, 5> texts = MemoTexts();
     {
         TWriteGuard write;
@@ -246,6 +253,7 @@ void TfrmObs::btnCancelClick()
 
 void TfrmObs::btnForAllClick()
 {
+    RequireWriteRight();
     if (Mode() != emBrowse)
         return;
     if (!AskConfirmation(QStringLiteral(

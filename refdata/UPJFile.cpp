@@ -1,5 +1,6 @@
 #include "refdata/UPJFile.h"
 
+#include "data/MenuItems.h"
 #include "core/Guard.h"
 #include "data/ShownRow.h"
 #include "data/WriteGuard.h"
@@ -47,7 +48,7 @@ db::Value NumValue(const QString& text)
 } // namespace
 
 TfrmPJFile::TfrmPJFile(QWidget* parent)
-    : TEditorWindow(Options{.writeRightItem = QStringLiteral("mnPJ"),
+    : TEditorWindow(Options{.writeRightItem = MenuItem::mnPJ,
                             .statusWidths = {120},
                             .modePanel = 0,
                             .closeRule = CloseRule::Discard,
@@ -58,12 +59,11 @@ TfrmPJFile::TfrmPJFile(QWidget* parent)
     setWindowTitle(QStringLiteral("Pièces jointes"));
     resize(640, 440);
 
-    // Commands: no write right is asked of the user for these labels.
-    const auto browseOnRow = [this] { return Mode() == emBrowse && HasRows(); };
-    mnAdd = AddCommand("mnAdd", QStringLiteral("Nouvelle PPO"), When::Browse, [this] { btnAddClick(); });
-    mnEdit = AddCommand("mnEdit", QStringLiteral("Modifier la PPO sélectionnée"), browseOnRow,
+    // Commands: the write right of the menu item "Pièces jointes".
+    mnAdd = AddCommand("mnAdd", QStringLiteral("Nouvelle PPO"), When::BrowseWithRight, [this] { btnAddClick(); });
+    mnEdit = AddCommand("mnEdit", QStringLiteral("Modifier la PPO sélectionnée"), When::BrowseOnRowWithRight,
                         [this] { btnEditClick(); });
-    mnDelete = AddCommand("mnDelete", QStringLiteral("Supprimer la PPO sélectionnée"), browseOnRow,
+    mnDelete = AddCommand("mnDelete", QStringLiteral("Supprimer la PPO sélectionnée"), When::BrowseOnRowWithRight,
                           [this] { btnDeleteClick(); });
     mnPost = AddCommand("mnPost", QStringLiteral("Enregistrer les modifications"), When::Editing,
                         [this] { btnPostClick(); });
@@ -196,6 +196,7 @@ void TfrmPJFile::ModeChanged()
 
 void TfrmPJFile::btnAddClick()
 {
+    RequireWriteRight();
     if (Mode() != emBrowse)
         return;
     const int at = std::max(0, grdPJ->currentRow());
@@ -213,6 +214,7 @@ void TfrmPJFile::btnAddClick()
 
 void TfrmPJFile::btnEditClick()
 {
+    RequireWriteRight();
     if (Mode() != emBrowse || grdPJ->currentRow() < 0)
         return;
     m_editRow = grdPJ->currentRow();
@@ -236,6 +238,7 @@ void TfrmPJFile::btnPostClick()
 {
     if (Mode() == emBrowse)
         return;
+    RequireWriteRight();
     CommitEditor();
     TAttachmentStore::Row row;
     row.num = NumValue(grdPJ->item(m_editRow, 0)->text());
@@ -280,6 +283,7 @@ void TfrmPJFile::btnCancelClick()
 
 void TfrmPJFile::btnDeleteClick()
 {
+    RequireWriteRight();
     const int row = grdPJ->currentRow();
     if (Mode() != emBrowse || row < 0)
         return;

@@ -32,6 +32,11 @@ TfrmTable::TfrmTable(TfrmListTable* list, QWidget* parent)
     lay->addWidget(edLib, 1);
 }
 
+QString TfrmTable::RightItem() const
+{
+    return TfrmListTable::RightItemOf(CodeTable, ObjectName);
+}
+
 QueryTableModel* TfrmTable::Rows() const
 {
     return m_list->model();

@@ -23,7 +23,7 @@ public:
     static constexpr int MaxLabelLength = 40;
 
 protected:
-    QString RightItem() const override { return ObjectName; }
+    QString RightItem() const override;
     void OpenRows() override;
     QueryTableModel* Rows() const override;
     QString RowTable() const override { return CodeTable; }

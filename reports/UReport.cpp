@@ -529,6 +529,8 @@ void TfrmReport::btnSaveClick()
 
 void TfrmReport::Save()
 {
+    if (RequireWriteRight)
+        RequireWriteRight();
     QList<TLayoutRow> rows;
     for (const TLayoutBand* band : m_bands)
         for (const TLayoutControl* c : m_controls) {

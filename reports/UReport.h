@@ -15,6 +15,8 @@
 #include "reports/engine/Report.h"
 
 #include <QDialog>
+
+#include <functional>
 #include <QFont>
 #include <QImage>
 #include <QList>
@@ -85,6 +87,11 @@ public:
     // The documents offered, in the order of the list: the text shown and the
     // document's unit.
     static const QList<QPair<QString, QString>>& ReportList();
+
+    // Set by the opener: run before the layout is written, it refuses (and
+    // abandons the save) when the user may not write through the menu item
+    // that opened the editor.
+    std::function<void()> RequireWriteRight;
 
     // Controls.
     QFrame* pnlTools = nullptr;

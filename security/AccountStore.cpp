@@ -1,5 +1,6 @@
 #include "security/AccountStore.h"
 
+#include "core/GlobalState.h"
 #include "data/KeptStatement.h"
 #include "data/ShownRow.h"
 #include "data/UDM.h"
@@ -123,8 +124,40 @@ void TAccountStore::Insert(const TUserEntry& user)
     q.exec();
 }
 
+std::optional<QString> TAccountStore::StoredCode(int idUser)
+{
+    db::Query& q = KeptStatement(m_code, QStringLiteral("SELECT FIRST 1 USER_ID FROM T_USERS WHERE ID_USER=:ID_USER"));
+    q.setParam(QStringLiteral("ID_USER"), idUser);
+    q.open();
+    std::optional<QString> code;
+    if (!q.isEmpty())
+        code = q.asString(QStringLiteral("USER_ID")).trimmed();
+    q.close();
+    return code;
+}
+
+TVerdict TAccountStore::DeleteRefusalOf(int idUser, const QString& code)
+{
+    if (!IsBuiltInManager && !IsBuiltInAdmin && idUser == CurrentUserId)
+        return TRefusal{QStringLiteral("Vous êtes connecté sous cet utilisateur !\rSuppression impossible.")};
+    if (code == kManagerCode)
+        return TRefusal{QStringLiteral("L'utilisateur MANAGER est le compte intégré du programme !\r"
+                                       "Suppression impossible.")};
+    return std::nullopt;
+}
+
+TVerdict TAccountStore::DeleteRefusal(int idUser)
+{
+    const std::optional<QString> code = StoredCode(idUser);
+    return code ? DeleteRefusalOf(idUser, *code) : std::nullopt;
+}
+
 void TAccountStore::Update(const TUserEntry& user, bool withPassword)
 {
+    // MANAGER keeps his code: another code would leave him deletable.
+    if (LockRow(QStringLiteral("T_USERS"), QStringLiteral("ID_USER"), user.id)
+        && StoredCode(user.id) == kManagerCode && user.code.trimmed() != kManagerCode)
+        throw TRefusalError(QStringLiteral("Le code de l'utilisateur MANAGER ne peut pas être modifié !"));
     // Without the password the stored one stays as it is (it may have been
     // set, as typed, by the password change).
     db::Query& q = withPassword
@@ -166,6 +199,11 @@ void TAccountStore::InsertDefaultUser()
 
 void TAccountStore::Delete(int idUser)
 {
+    // Decided on the user locked: nobody can change his code meanwhile.
+    if (!LockRow(QStringLiteral("T_USERS"), QStringLiteral("ID_USER"), idUser))
+        throw ERowChanged(true);
+    if (const TVerdict refusal = DeleteRefusalOf(idUser, StoredCode(idUser).value_or(QString())))
+        throw TRefusalError(*refusal);
     for (auto [slot, sql] : {std::pair{&m_deleteRights, "DELETE FROM T_SECUR WHERE ID_USER=:ID_USER"},
                              std::pair{&m_delete, "DELETE FROM T_USERS WHERE ID_USER=:ID_USER"}}) {
         db::Query& q = KeptStatement(*slot, QString::fromLatin1(sql));

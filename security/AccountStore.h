@@ -7,6 +7,7 @@
 // the caller's write operation. Each statement is prepared once for the life
 // of the store.
 
+#include "core/Refusal.h"
 #include "data/ListingRows.h"
 #include "data/ShownRow.h"
 
@@ -81,16 +82,25 @@ public:
     // Longest texts the columns T_USERS.USER_ID and T_USERS.PW hold.
     static constexpr int kMaxUserCode = 20;
     static constexpr int kMaxPassword = 10;
+    // The code of the built-in MANAGER.
+    static inline const QString kManagerCode = QStringLiteral("MANAGER");
 
     // --- writes (inside the caller's write operation) ----------------------
     void Insert(const TUserEntry& user);
     // Name, first name, code and type; the password too when `withPassword`.
+    // The user is locked first; MANAGER's code changed is refused (TRefusalError).
     void Update(const TUserEntry& user, bool withPassword);
+    // A user the program keeps: the user of this session and the built-in
+    // MANAGER (the user whose code is "MANAGER") are never deleted, and
+    // MANAGER keeps his code. Why the user may not be deleted; nothing when
+    // he may (or is gone).
+    TVerdict DeleteRefusal(int idUser);
     // The user's password; the number of rows changed (0: the user is gone).
     int SetPassword(int idUser, const QString& password);
     // The built-in MANAGER account with an empty password.
     void InsertDefaultUser();
-    // The user's rights rows, then the user.
+    // The user's rights rows, then the user, decided on the user locked:
+    // refused as DeleteRefusal says (TRefusalError), nothing deleted.
     void Delete(int idUser);
     // The access level (0 none, 1 read, 2 read and write) of one of the user's rights rows.
     void SetAccess(int idUser, const QString& objectName, int access);
@@ -101,6 +111,11 @@ public:
     void DeleteRight(qint64 idSecur);
 
 private:
-    std::unique_ptr<db::Query> m_all, m_forRights, m_taken, m_any, m_insert, m_update, m_updateWithPassword, m_password, m_default,
+    // The user's code as stored now, trimmed; nothing when the user is gone.
+    std::optional<QString> StoredCode(int idUser);
+    // The refusal of a deletion of the user whose code is `code`.
+    static TVerdict DeleteRefusalOf(int idUser, const QString& code);
+
+    std::unique_ptr<db::Query> m_code, m_all, m_forRights, m_taken, m_any, m_insert, m_update, m_updateWithPassword, m_password, m_default,
         m_deleteRights, m_delete, m_access, m_userType, m_rights, m_insertRight, m_deleteRight;
 };

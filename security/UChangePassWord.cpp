@@ -6,6 +6,7 @@
 #include "core/Guard.h"
 #include "ui/ListRecordPattern.h"
 #include "core/MessageBox.h"
+#include "data/AccessRights.h"
 #include "data/WriteGuard.h"
 #include "security/UPassWord.h"
 
@@ -113,6 +114,8 @@ void TfrmChangePassWord::btnOkClick()
                        mtWarning, MsgButton::OK);
         Abort();
     }
+    if (!CanWrite(MenuItem::mnChangePassWord, CurrentUserId))
+        DenyWriteAccess();
     if (!CheckPassword(CurrentUserCode, edOldPW->text())) {
         ShowMessageBox(QStringLiteral("Mot de Passe incorrect !"), mtWarning, MsgButton::OK);
         ++g_checkFailures;

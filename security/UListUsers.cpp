@@ -131,10 +131,8 @@ void TfrmListUsers::btnDeleteClick()
         DenyWriteAccess();
     if (m_model->isEmpty())
         return;
-    if (ShowMessageBox(QStringLiteral("Etes-vous sûr de vouloir supprimer cet enregistrement ?"), mtConfirmation,
-                       MsgButton::Yes | MsgButton::No) != mrYes)
+    if (!DeleteUserAsked(CurrentUserKey()))
         return;
-    DeleteUserRows(CurrentUserKey());
     m_model->refresh();
     if (!m_model->isEmpty())
         m_model->setCurrentRow(0);

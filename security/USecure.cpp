@@ -318,7 +318,7 @@ void TfrmSecure::grdSecureDblClick(int row, int column)
         const QString warning =
             QStringLiteral("Vous êtes en train de retirer les droits de sécurité pour un utilisateur de type "
                            "\"MANAGER\" !\r\rSi vous continuer, cet utilisateur n'aura plus la possibilité de "
-                           "contrôler les accés aux différents modules d'Tarvex !\r\rEtes-vous sûr de vouloir "
+                           "contrôler les accés aux différents modules de Vorel !\r\rEtes-vous sûr de vouloir "
                            "continuer ?");
         if (ShowMessageBox(warning, mtWarning, MsgButton::Yes | MsgButton::No) != mrYes)
             return;

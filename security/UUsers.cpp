@@ -25,11 +25,12 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-void DeleteUserRows(int idUser)
+bool DeleteUserAsked(int idUser)
 {
-    TWriteGuard write;
-    TAccountStore().Delete(idUser);
-    write.Commit();
+    TAccountStore users;
+    return ConfirmAndDeleteUnless(users.DeleteRefusal(idUser),
+                                  QStringLiteral("Etes-vous sûr de vouloir supprimer cet enregistrement ?"),
+                                  [&] { users.Delete(idUser); });
 }
 
 TfrmUsers::TfrmUsers(QWidget* parent)
@@ -293,15 +294,18 @@ void TfrmUsers::btnPostClick()
     user.code = code;
     user.password = pw;
     user.type = cmbTypeUser->currentIndex();
-    {
-        TWaitCursor wait;
-        TWriteGuard write;
-        if (Mode() == emInsert)
-            m_users.Insert(user);
-        else
-            m_users.Update(user, pwEdited);
-        write.Commit();
-    }
+    // The store refuses a change of MANAGER's code.
+    RunOrRefuse(
+        [&] {
+            TWaitCursor wait;
+            TWriteGuard write;
+            if (Mode() == emInsert)
+                m_users.Insert(user);
+            else
+                m_users.Update(user, pwEdited);
+            write.Commit();
+        },
+        edUser, mtWarning);
     const TEditMode savedMode = Mode();
     OpenUsers();
     if (savedMode == emEdit)
@@ -317,11 +321,9 @@ void TfrmUsers::btnDeleteClick()
     const int id = CurrentId();
     if (id < 0)
         return;
-    if (ShowMessageBox(QStringLiteral("Etes-vous sûr de vouloir supprimer cet enregistrement ?"), mtConfirmation,
-                       MsgButton::Yes | MsgButton::No) != mrYes)
-        return;
     const int row = m_rows->currentRow();
-    DeleteUserRows(id);
+    if (!DeleteUserAsked(id))
+        return;
     OpenUsers();
     m_rows->setCurrentRow(row);
     ShowCurrent();

@@ -17,9 +17,10 @@ class QToolButton;
 class QueryTableModel;
 class TRecordNavigator;
 
-// Deletes a user's rights rows, then the user, in one write; a refused commit
-// has been told and aborts silently.
-void DeleteUserRows(int idUser);
+// Deletes a user's rights rows, then the user, in one write, after the
+// question; the user of the session and the built-in MANAGER are refused.
+// True when the user was deleted; a refusal or a refused commit has been told.
+bool DeleteUserAsked(int idUser);
 
 class TfrmUsers : public TEditorWindow {
     Q_OBJECT

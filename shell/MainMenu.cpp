@@ -13,7 +13,9 @@
 #include "budget/UListVir.h"
 #include "budget/USF.h"
 #include "budget/UVirement.h"
+#include "core/GlobalState.h"
 #include "core/Guard.h"
+#include "data/AccessRights.h"
 #include "data/MenuItems.h"
 #include "expenditure/ExpenseEditor.h"
 #include "expenditure/UFact.h"
@@ -131,9 +133,9 @@ void TfrmKivMain::BuildMenu()
         Item(&W::mnRetenues, MenuItem::mnRetenues, "Retenues",
              [](W& w) { OpenCodeTable(&w, MenuItem::mnRetenues, "FRET", "ID_RETENUE", "Retenues"); }),
         Separator("N4"_L1),
-        Item(&W::mnPJ, "mnPJ"_L1, "Pièces jointes", [](W& w) { OpenPJFile(&w); }).Hidden(),
+        Item(&W::mnPJ, MenuItem::mnPJ, "Pièces jointes", [](W& w) { OpenPJFile(&w); }).Hidden(),
         Separator("N5"_L1).Hidden(),
-        Item(&W::mnObs, "mnObs"_L1, "Observations de service", [](W& w) { OpenObs(&w); }),
+        Item(&W::mnObs, MenuItem::mnObs, "Observations de service", [](W& w) { OpenObs(&w); }),
         Item(&W::mnWilaya, MenuItem::mnWilaya, "Wilayas",
              [](W& w) { OpenCodeTable(&w, MenuItem::mnWilaya, "FWIL", "ID_WIL", "Wilayas"); }),
         Separator("N6"_L1),
@@ -142,7 +144,14 @@ void TfrmKivMain::BuildMenu()
         Item(&W::mnRestaurerImage, "mnRestaurerImage"_L1, "Restaurer l'image d'accueil",
              [](W& w) { w.mnRestaurerImageClick(); }).Tag(1),
         Separator("N7"_L1),
-        Item(&W::mnMEP, "mnMEP"_L1, "Mise en page", [](W& w) { TfrmReport(&w).exec(); }),
+        Item(&W::mnMEP, MenuItem::mnMEP, "Mise en page", [](W& w) {
+            TfrmReport frm(&w);
+            frm.RequireWriteRight = [] {
+                if (!CanWrite(MenuItem::mnMEP, CurrentUserId))
+                    DenyWriteAccess();
+            };
+            frm.exec();
+        }),
         Item(&W::itemPrint, "Imprimer1"_L1, "Imprimer").Tag(1).Hidden(),
         Item(&W::itemPrinterSetup, "Configurationdelimprimante1"_L1, "Configuration de l'imprimante",
              [](W& w) { w.Configurationdelimprimante1Click(); }),
@@ -165,7 +174,7 @@ void TfrmKivMain::BuildMenu()
         Item(&W::mnEpurCrdRegie, "mnEpurCrdRegie"_L1, "Epuration des crédits de la régie").Hidden(),
         Item(&W::mnConsBud, "mnConsBud"_L1, "Consultation", [](W& w) { w.mnConsBudClick(); }).Hidden(),
         Separator("N11"_L1),
-        Item(&W::mnSF, "mnSF"_L1, "Situation financière", [](W& w) { TfrmSF(&w).exec(); }),
+        Item(&W::mnSF, MenuItem::mnSF, "Situation financière", [](W& w) { TfrmSF(&w).exec(); }),
 
         Submenu(&W::mnpDpenses, "mnpDpenses"_L1, "Dépense"),
         Item(&W::mnListingDep, "mnListingDep"_L1, "Listing des Dépenses (toutes)",
@@ -242,7 +251,7 @@ void TfrmKivMain::BuildMenu()
         Item(&W::mnConnection, MenuItem::mnConnection, "Paramétres de connection",
              [](W& w) { OpenConnectionSettings(w); }).Tag(1),
         Separator("N21"_L1),
-        Item(&W::mnChangePassWord, "mnChangePassWord"_L1, "Changement du mot de passe",
+        Item(&W::mnChangePassWord, MenuItem::mnChangePassWord, "Changement du mot de passe",
              [](W& w) { TfrmChangePassWord::Execute(&w); }),
         Item(&W::mnUsers, MenuItem::mnUsers, "Gestion des utilisateurs", [](W& w) { TfrmListUsers::Execute(&w); }),
         Item(&W::mnSecurite, MenuItem::mnSecurite, "Gestion de la sécurité",
@@ -290,11 +299,21 @@ void TfrmKivMain::BuildMenu()
             this->*row.action = a;
         if (row.handler)
             connect(a, &QAction::triggered, this, Guarded([this, run = row.handler] { run(*this); }));
-        // Tool-bar buttons are not filtered by rights: a button runs its item
-        // whatever the item's visibility.
-        if (row.button)
-            connect(this->*row.button, &QToolButton::clicked, a, &QAction::trigger);
+        // A tool-bar button follows its item: hidden while the rights hide the
+        // item or its submenu (or it is disabled), and never running it then.
+        if (row.button) {
+            const ToolbarItem t{this->*row.button, a, row.kind == MenuRow::Item ? current->menuAction() : nullptr};
+            m_toolbarItems.append(t);
+            connect(t.button, &QToolButton::clicked, this, [t] {
+                if (t.Reachable())
+                    t.item->trigger();
+            });
+            for (QAction* followed : {t.item, t.menu})
+                if (followed)
+                    connect(followed, &QAction::changed, this, [this] { FollowMenuItems(); });
+        }
     }
+    FollowMenuItems();
     // Left Shift + left Ctrl + S opens the SQL console for the users its item
     // is shown to.
     connect(this, &W::SqlConsoleKey, this, Guarded([this] { OpenSqlConsoleByKey(*this); }));

@@ -179,16 +179,7 @@ void TfrmKivMain::BuildToolbar()
     btnPPO_Regul->hide();
     btnPrint->hide();
 
-    // Left to right with a gap between the groups; btnFermer keeps to the right edge.
-    int x = 4;
-    for (QToolButton* b : {btnBudget, btnTransfert, btnFact, btnEng, btnMandat, btnFour}) {
-        b->move(x, 2);
-        x += 34;
-    }
-    x += 10;
-    btnSave->move(x, 2);
-    btnPPO_Regul->move(x + 34, 2);
-    btnPrint->move(x + 68, 2);
+    LayOutToolbar();
 
     class Anchor : public QObject {
     public:
@@ -204,6 +195,34 @@ void TfrmKivMain::BuildToolbar()
         TfrmKivMain* m_w;
     };
     pnlButton->installEventFilter(new Anchor(this));
+}
+
+void TfrmKivMain::LayOutToolbar()
+{
+    // Left to right with a gap between the groups, the hidden buttons leaving
+    // no hole; btnFermer keeps to the right edge.
+    int x = 4;
+    for (QToolButton* b : {btnBudget, btnTransfert, btnFact, btnEng, btnMandat, btnFour}) {
+        b->move(x, 2);
+        if (!b->isHidden())
+            x += 34;
+    }
+    x += 10;
+    btnSave->move(x, 2);
+    btnPPO_Regul->move(x + 34, 2);
+    btnPrint->move(x + 68, 2);
+}
+
+bool TfrmKivMain::ToolbarItem::Reachable() const
+{
+    return item->isVisible() && item->isEnabled() && (!menu || (menu->isVisible() && menu->isEnabled()));
+}
+
+void TfrmKivMain::FollowMenuItems()
+{
+    for (const ToolbarItem& t : m_toolbarItems)
+        t.button->setHidden(!t.Reachable());
+    LayOutToolbar();
 }
 
 void TfrmKivMain::BuildBottomPanel()

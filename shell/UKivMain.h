@@ -193,6 +193,20 @@ private:
     void mnApropos0Click();
     void OpenCalendar();
 
+    // The tool-bar buttons that run a menu item, with the item and its submenu.
+    struct ToolbarItem {
+        QToolButton* button = nullptr;
+        QAction* item = nullptr;
+        QAction* menu = nullptr;   // the submenu holding the item; none on the bar itself
+        // Whether the user can reach the item: it and its submenu shown and enabled.
+        bool Reachable() const;
+    };
+    // Each button shown only while its item can be reached, the shown ones
+    // placed from the left; run whenever an item or a submenu changes.
+    void FollowMenuItems();
+    void LayOutToolbar();
+
+    QList<ToolbarItem> m_toolbarItems;
     QLabel* m_panels[5] = {};
     bool m_firstShowDone = false;
     bool m_leftShiftDown = false, m_rightShiftDown = false;

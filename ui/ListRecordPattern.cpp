@@ -37,20 +37,26 @@ bool ConfirmAndDelete(const QString& question, const std::function<void()>& dele
     return true;
 }
 
-bool ConfirmAndDeleteUnused(const QString& question, const std::function<void()>& deletion,
-                            const std::function<bool()>& inUse, const QString& refusal)
+bool ConfirmAndDeleteUnless(const TVerdict& refusal, const QString& question, const std::function<void()>& deletion)
 {
-    const auto refusedInUse = [&] {
-        bool used = false;
-        {
-            TWaitCursor wait;
-            used = inUse();
-        }
-        if (used)
-            ShowInfo(refusal);
-        return used;
-    };
-    return !refusedInUse() && ConfirmAndDelete(question, deletion, refusedInUse);
+    if (refusal) {
+        ShowRefusal(*refusal, nullptr);
+        return false;
+    }
+    if (!AskConfirmation(question))
+        return false;
+    try {
+        TWaitCursor wait;
+        TWriteGuard write;
+        deletion();
+        write.Commit();
+    } catch (const TRefusalError& refused) {
+        ShowRefusal(refused.refusal(), nullptr);
+        return false;
+    } catch (const EAbort&) {
+        return false;
+    }
+    return true;
 }
 
 QueryTableModel::RowTint EvenRowTint(const QColor& color)

@@ -10,6 +10,7 @@
 // Also here: the usage test and the confirmed delete, the row tints and the
 // selection colours of the grids.
 
+#include "core/Refusal.h"
 #include "ui/EditorWindow.h"
 #include "ui/FormKit.h"
 #include "ui/ListWindow.h"
@@ -37,11 +38,13 @@ class QVBoxLayout;
 // is deleted then, and the answer is false.
 bool ConfirmAndDelete(const QString& question, const std::function<void()>& deletion,
                       const std::function<bool()>& refusedNow = {});
-// The same for a row that may not go while something uses it: `inUse` is read
-// before the question and again inside the deleting transaction, and refuses
-// with the information `refusal`.
-bool ConfirmAndDeleteUnused(const QString& question, const std::function<void()>& deletion,
-                            const std::function<bool()>& inUse, const QString& refusal);
+// The same for a row a store may refuse to delete (a row something uses, a
+// user the program keeps): `refusal`, the store's verdict read before the
+// question, is shown as information and nothing is asked; `deletion`, the
+// store's delete, decides again on the row it locks inside the deleting
+// transaction and throws its refusal (TRefusalError), shown as information
+// once the transaction is rolled back. True when the row was deleted.
+bool ConfirmAndDeleteUnless(const TVerdict& refusal, const QString& question, const std::function<void()>& deletion);
 
 // A row tint for every even row (1-based) of the grid.
 QueryTableModel::RowTint EvenRowTint(const QColor& color);

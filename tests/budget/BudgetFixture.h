@@ -6,6 +6,7 @@
 #include "data/UDM.h"
 #include "common/MessageRecorder.h"
 #include "common/ModalDriver.h"
+#include "common/SessionUser.h"
 #include "common/YearDb.h"
 
 #include <QApplication>
@@ -56,8 +57,7 @@ protected:
         YearDbTest::SetUp();
         savedCode = CurrentUserCode;
         savedId = CurrentUserId;
-        CurrentUserCode = QStringLiteral("BUDGETIER");
-        CurrentUserId = 7;
+        LogInYearUser(7, QStringLiteral("BUDGETIER"));
         messages = std::make_unique<MessageRecorder>();
     }
     void TearDown() override

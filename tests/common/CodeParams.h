@@ -30,7 +30,9 @@ inline void BindCodes(db::Query& q)
         {QStringLiteral("IN_FORCE"), db::Value(SheetInForce)},
         {QStringLiteral("PAID"), toDbValue(OrderStatus::Paid)},
         {QStringLiteral("IMPUTATION"), toDbValue(SalaryLineType::Imputation)},
-        {QStringLiteral("SUPPLIER"), toDbValue(BeneficiaryType::Supplier)}};
+        {QStringLiteral("DEDUCTION"), toDbValue(SalaryLineType::Deduction)},
+        {QStringLiteral("SUPPLIER"), toDbValue(BeneficiaryType::Supplier)},
+        {QStringLiteral("EMPLOYEE"), toDbValue(BeneficiaryType::Employee)}};
     const QStringList named = q.paramNames();
     for (const auto& [name, value] : codes)
         if (named.contains(name))

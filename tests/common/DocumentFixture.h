@@ -8,6 +8,7 @@
 #include "common/ExpenseRows.h"
 #include "common/MessageRecorder.h"
 #include "common/ModalDriver.h"
+#include "common/SessionUser.h"
 #include "common/YearDb.h"
 #include "core/GlobalState.h"
 
@@ -26,8 +27,7 @@ protected:
     {
         YearDbTest::SetUp();
         saved = Saved{CurrentUserCode, CurrentUserId, DecisionCommit, DecisionMandate, SupplierThresholds, MaxDocLines};
-        CurrentUserCode = QStringLiteral("TESTEUR");
-        CurrentUserId = 9;
+        LogInYearUser(9, QStringLiteral("TESTEUR"));
         DecisionCommit = 1;
         DecisionMandate = 1;
         SupplierThresholds = {Currency(), Currency()};

@@ -16,6 +16,16 @@ namespace {
 
 class ExpenseStoreTest : public ExpenseTest {
 protected:
+    void SetUp() override
+    {
+        ExpenseTest::SetUp();
+        // The deduction kinds the lines name.
+        for (qint64* kind : {&irg, &ss, &mutual}) {
+            rows::Exec(QStringLiteral("INSERT INTO FRET (ID_RETENUE, LIBELLE) VALUES (0, 'RETENUE')"));
+            *kind = rows::Scalar(QStringLiteral("SELECT MAX(ID_RETENUE) FROM FRET"));
+        }
+        DM->CommitWork();
+    }
     qint64 SalaryExpense()
     {
         TExpense e;
@@ -39,6 +49,7 @@ protected:
         return id;
     }
     TExpenseStore store;
+    qint64 irg = 0, ss = 0, mutual = 0;
 };
 
 } // namespace
@@ -64,7 +75,7 @@ TEST_F(ExpenseStoreTest, DeletionRefusedWhileAnyDocumentHoldsTheExpense)
         SCOPED_TRACE(c.name);
         const qint64 id = SalaryExpense();
         AddLine(id, SalaryLineType::Imputation, line, Money("100"));
-        AddLine(id, SalaryLineType::Deduction, 3, Money("10"));
+        AddLine(id, SalaryLineType::Deduction, mutual, Money("10"));
         Hold(id, c.holder, Money("100"));
         EXPECT_EQ(DM->Queries().GetExpenseState(id), c.state);
         TExpenseHold hold;
@@ -87,7 +98,7 @@ TEST_F(ExpenseStoreTest, SalaryAmountFollowsItsImputations)
     const qint64 a = AddLine(id, SalaryLineType::Imputation, line, Money("30000.00"));
     const qint64 b = AddLine(id, SalaryLineType::Imputation, social, Money("12500.50"));
     AddLine(id, SalaryLineType::Imputation, rows::BudgetLine("22-09", "01", "", "Autre"), std::nullopt);
-    AddLine(id, SalaryLineType::Deduction, 1, Money("4000.00"));
+    AddLine(id, SalaryLineType::Deduction, irg, Money("4000.00"));
     const QString amount = QStringLiteral("SELECT MONTANT FROM DEPENSE WHERE ID_DEPENSE=:ID");
     EXPECT_EQ(CommittedMoney(amount, id), Money("42500.50"));
     EXPECT_EQ(store.SalaryTotals(id).gross, Money("42500.50"));
@@ -111,8 +122,8 @@ TEST_F(ExpenseStoreTest, SalaryAmountFollowsItsImputations)
     EXPECT_EQ(store.SalaryLines(id, SalaryLineType::Deduction).size(), 1);
     EXPECT_TRUE(store.SalaryDetailTaken(id, SalaryLineType::Imputation, line, -1));
     EXPECT_FALSE(store.SalaryDetailTaken(id, SalaryLineType::Imputation, line, a));
-    EXPECT_TRUE(store.SalaryDetailTaken(id, SalaryLineType::Deduction, 1, -1));
-    EXPECT_FALSE(store.SalaryDetailTaken(id, SalaryLineType::Deduction, 2, -1));
+    EXPECT_TRUE(store.SalaryDetailTaken(id, SalaryLineType::Deduction, irg, -1));
+    EXPECT_FALSE(store.SalaryDetailTaken(id, SalaryLineType::Deduction, ss, -1));
 }
 
 // Lines are numbered 10, 20, ... within their expense and type, however many
@@ -137,7 +148,7 @@ TEST_F(ExpenseStoreTest, LineOrderNumbersStayWithinTheExpense)
     const qint64 id = SalaryExpense();
     AddLine(id, SalaryLineType::Imputation, line, Money("1"));
     AddLine(id, SalaryLineType::Imputation, social, Money("2"));
-    AddLine(id, SalaryLineType::Deduction, 1, Money("3"));
+    AddLine(id, SalaryLineType::Deduction, irg, Money("3"));
     QList<int> imput, ret;
     for (const TSalaryLine& l : store.SalaryLines(id, SalaryLineType::Imputation))
         imput << l.noOrd;

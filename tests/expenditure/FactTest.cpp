@@ -12,9 +12,12 @@
 #include "common/PickerDriver.h"
 #include "common/ProgramFolder.h"
 #include "common/EventLoopWatch.h"
+#include "common/SecondUser.h"
 #include "common/YearDb.h"
 #include "controls/NumEdit.h"
+#include "expenditure/ExpenseStore.h"
 #include "expenditure/UFact.h"
+#include "refdata/RefDataStore.h"
 
 #include <QAction>
 #include <QApplication>
@@ -1021,4 +1024,91 @@ TEST_F(FactTwoUsersTest, ADeleteIsRefusedOnceAnotherUserCommittedTheInvoice)
     w->btnDelete->click();
     EXPECT_EQ(messages.texts().value(0), QStringLiteral("Cette Facture est déjà Engagée !\rSuppression Impossible."));
     EXPECT_TRUE(Expense(id));
+}
+
+// A beneficiary deleted while another user saves an invoice for him, each on
+// a connection of its own: whatever the order, one of the two is refused and
+// nothing is half written; no invoice is left for a payee that is gone.
+TEST_F(FactTest, ABeneficiaryIsDeletedOrInvoicedNeverBoth)
+{
+    SecondUser b;
+    std::unique_ptr<TBeneficiaryStore> bBeneficiaries;
+    std::optional<TWriteGuard> bHeld;
+    MessageRecorder messages;
+
+    // B deletes supplier A and has not committed yet: A's save of an invoice
+    // for him meets the deletion in progress.
+    b.Run([&] {
+        bBeneficiaries = std::make_unique<TBeneficiaryStore>();
+        bHeld.emplace();
+        bBeneficiaries->Delete(supplierA);
+    });
+    auto w = Open();
+    Entry entry;
+    entry.supplier = supplierA;
+    TypeNew(*w, entry);
+    w->btnPost->click();
+    ASSERT_EQ(messages.calls().size(), 1);
+    EXPECT_TRUE(messages.calls()[0].text.startsWith(
+        QStringLiteral("Ces informations sont en cours de modification par un autre utilisateur")))
+        << messages.texts().join(" | ").toStdString();
+    EXPECT_EQ(w->Mode(), emInsert);
+    EXPECT_EQ(ExpenseCount(), 0);
+
+    // B's deletion is stored: A's save is refused, the entry kept.
+    b.Run([&] {
+        bHeld->Commit();
+        bHeld.reset();
+    });
+    messages.clear();
+    w->btnPost->click();
+    EXPECT_EQ(messages.texts(), QStringList{"Le bénéficiaire de cette dépense a été supprimé par un autre utilisateur : "
+                                            "rien n'a été enregistré."});
+    ASSERT_FALSE(messages.calls().isEmpty());
+    EXPECT_EQ(messages.calls()[0].type, mtInformation);
+    EXPECT_EQ(w->Mode(), emInsert);
+    EXPECT_EQ(ExpenseCount(), 0);
+    EXPECT_FALSE(DM->LURDO.inTransaction());
+    w.reset();
+
+    // The other way round: A's invoice for supplier B is being stored; B's
+    // deletion meets it and is refused; once it is stored, B's deletion is
+    // refused for the expense.
+    TExpenseStore expenses;
+    TExpense invoice;
+    invoice.number = QStringLiteral("F-9");
+    invoice.date = QDate(2024, 3, 1);
+    invoice.kind = ExpenseKind::Invoice;
+    invoice.idBen = supplierB;
+    invoice.idFnm = line;
+    invoice.amount = Money("10.00");
+    std::optional<TWriteGuard> aHeld;
+    aHeld.emplace();
+    const qint64 id = expenses.InsertExpense(invoice);
+    b.Run([&] {
+        TWriteGuard write;
+        try {
+            bBeneficiaries->Delete(supplierB);
+            ADD_FAILURE() << "deleted while the invoice is being stored";
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.isConflict()) << e.message().toStdString();
+        }
+    });
+    aHeld->Commit();
+    aHeld.reset();
+    b.Run([&] {
+        TWriteGuard write;
+        try {
+            bBeneficiaries->Delete(supplierB);
+            ADD_FAILURE() << "deleted with an invoice";
+        } catch (const TRefusalError& refused) {
+            EXPECT_EQ(refused.refusal().message,
+                      QStringLiteral("Ce Bénéficiaire a déjà des dépenses !\rSuppression impossible."));
+        }
+        bBeneficiaries.reset();
+    });
+    ASSERT_TRUE(Expense(id));
+    EXPECT_EQ(Expense(id)->idBen, supplierB);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM BENEF WHERE ID_BEN=:ID"), {{"ID", supplierB}}), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM BENEF WHERE ID_BEN=:ID"), {{"ID", supplierA}}), 0);
 }

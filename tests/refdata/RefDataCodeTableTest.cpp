@@ -3,6 +3,9 @@
 // questions, Esc, deleting, the write right and database errors.
 #include "RefDataSupport.h"
 
+#include "data/WriteGuard.h"
+#include "expenditure/ExpenseStore.h"
+#include "refdata/RefDataStore.h"
 #include "refdata/UListTable.h"
 #include "refdata/UTableSQL.h"
 
@@ -301,15 +304,142 @@ TEST_F(CodeTableTest, WithoutTheWriteRightEveryWriteIsRefused)
         }
     });
     EXPECT_EQ(CommittedRows("SELECT LIBELLE FROM GRADE"), QStringList{"ADJOINT"});
-    // The same table opened without a menu item name may be written (the beneficiary record's way).
+    // The same table opened without a menu item name (the beneficiary record's
+    // and the salary window's way) asks the table's own item.
     messages->clear();
     auto free = OpenList("GRADE", "ID_GRADE", "Grades");
+    free->btnDelete->click();
     WithRecord(*free, [&](TfrmTable& r) {
         r.btnEdit->click();
-        EXPECT_EQ(r.Mode(), emEdit);
-        r.btnCancel->click();
+        EXPECT_EQ(r.Mode(), emBrowse);
     });
-    EXPECT_TRUE(messages->calls().isEmpty());
+    EXPECT_EQ(messages->texts(), QStringList(2, refusal));
+    EXPECT_EQ(CommittedRows("SELECT LIBELLE FROM GRADE"), QStringList{"ADJOINT"});
+}
+
+// A code another table refers to is never deleted: refused before the
+// question, and by the store itself inside the deleting transaction, on the
+// row locked; the rows stay as they were. A look-alike that does not refer to
+// it (a supplier's service kind, an imputation line) does not hold it. Once
+// unused it goes, and a save that names it afterwards is refused.
+TEST_F(CodeTableTest, ACodeInUseIsNeverDeleted)
+{
+    Exec("INSERT INTO BANQUE (RS) VALUES ('BEA')");
+    const qint64 bank = Int("SELECT MAX(ID_BANQUE) FROM BANQUE");
+    const auto beneficiary = [bank](qint64 agency, qint64 wilaya, qint64 grade) {
+        TBeneficiary b;
+        b.nom = QStringLiteral("X");
+        b.type = grade > 0 ? BeneficiaryType::Employee : BeneficiaryType::Supplier;
+        b.serviceGrade = grade;
+        b.idBanque = bank;
+        b.idAgence = agency;
+        b.idWil = wilaya;
+        b.compte = QStringLiteral("001");
+        TBeneficiaryStore().Insert(b);
+    };
+    struct Case {
+        const char* table;
+        const char* key;
+        const char* caption;
+        const char* item;
+        const char* lookAlike;   // a row that names the key without referring to the code
+        const char* use;         // a row that refers to :K
+        const char* refusal;
+        std::function<void(qint64)> save;   // a write that gives a row the code
+        const char* gone;
+    };
+    const Case cases[] = {
+        {"AGENCE", "ID_AGENCE", "Agences bancaires", "mnAgence", nullptr,
+         "INSERT INTO BENEF (TYPE_BEN, NOM, ID_BANQUE, ID_AGENCE) VALUES (:SUPPLIER, 'B', :B, :K)",
+         "Cette agence est affectée à un bénéficiaire !\rSuppression impossible.",
+         [&](qint64 k) { beneficiary(k, -1, -1); },
+         "L'agence choisie a été supprimée par un autre utilisateur : rien n'a été enregistré."},
+        {"FWIL", "ID_WIL", "Wilayas", "mnWilaya", nullptr,
+         "INSERT INTO BENEF (TYPE_BEN, NOM, ID_BANQUE, ID_WIL) VALUES (:SUPPLIER, 'B', :B, :K)",
+         "Cette wilaya est affectée à un bénéficiaire !\rSuppression impossible.",
+         [&](qint64 k) { beneficiary(-1, k, -1); },
+         "La wilaya choisie a été supprimée par un autre utilisateur : rien n'a été enregistré."},
+        {"GRADE", "ID_GRADE", "Grades", "mnGrades",
+         "INSERT INTO BENEF (TYPE_BEN, SERVICE_GRADE, NOM, ID_BANQUE) VALUES (:SUPPLIER, :K, 'S', :B)",
+         "INSERT INTO BENEF (TYPE_BEN, SERVICE_GRADE, NOM, ID_BANQUE) VALUES (:EMPLOYEE, :K, 'E', :B)",
+         "Ce grade est affecté à un employé !\rSuppression impossible.",
+         [&](qint64 k) { beneficiary(-1, -1, k); },
+         "Le grade choisi a été supprimé par un autre utilisateur : rien n'a été enregistré."},
+        {"FRET", "ID_RETENUE", "Retenues", "mnRetenues",
+         "INSERT INTO DET_SALAIRE (ID_DET_SAL, ID_DEPENSE, ID_DETAIL, NO_ORD, TYPE_DET, MONTANT) "
+         "VALUES (1, 1, :K, 10, :IMPUTATION, 5)",
+         "INSERT INTO DET_SALAIRE (ID_DET_SAL, ID_DEPENSE, ID_DETAIL, NO_ORD, TYPE_DET, MONTANT) "
+         "VALUES (2, 1, :K, 10, :DEDUCTION, 5)",
+         "Cette retenue figure sur des charges salariales !\rSuppression impossible.",
+         [](qint64 k) {
+             TSalaryLine line;
+             line.idDepense = 1;
+             line.type = SalaryLineType::Deduction;
+             line.idDetail = k;
+             TExpenseStore().AddSalaryLine(line);
+         },
+         "La retenue choisie a été supprimée par un autre utilisateur : rien n'a été enregistré."},
+    };
+    // `write`, run in a write operation, is refused with `refusal`; the operation is rolled back.
+    const auto expectRefused = [](const std::function<void()>& write, const char* refusal) {
+        TWriteGuard guard;
+        try {
+            write();
+            ADD_FAILURE() << "not refused";
+        } catch (const TRefusalError& refused) {
+            EXPECT_EQ(refused.refusal().message, QString::fromUtf8(refusal));
+        }
+    };
+    // How many beneficiaries and salary lines are stored.
+    const auto users = [] {
+        return CommittedRows("SELECT COUNT(*) FROM BENEF") + CommittedRows("SELECT COUNT(*) FROM DET_SALAIRE");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        const QString table = QString::fromLatin1(c.table);
+        const QString keyField = QString::fromLatin1(c.key);
+        Exec(QStringLiteral("INSERT INTO %1 (%2, LIBELLE) VALUES (0, 'EN USAGE')").arg(table, keyField));
+        const qint64 key = Int(QStringLiteral("SELECT MAX(%1) FROM %2").arg(keyField, table));
+        const auto bindUse = [&](const char* sql) {
+            db::Query q(DM->LURDO, QString::fromLatin1(sql));
+            q.setParam(QStringLiteral("K"), key);
+            if (q.paramNames().contains(QStringLiteral("B")))
+                q.setParam(QStringLiteral("B"), bank);
+            rows::BindCodes(q);
+            q.exec();
+            DM->LURDO.commit();
+        };
+        if (c.lookAlike)
+            bindUse(c.lookAlike);
+        bindUse(c.use);
+        const QStringList usedRows = users();
+        const QString stored = QStringLiteral("SELECT LIBELLE FROM %1").arg(table);
+
+        auto list = OpenList(table, keyField, QString::fromLatin1(c.caption), QString::fromLatin1(c.item), false, key);
+        messages->clear();
+        list->btnDelete->click();
+        EXPECT_EQ(messages->texts(), QStringList{QString::fromUtf8(c.refusal)});
+        ASSERT_FALSE(messages->calls().isEmpty());
+        EXPECT_EQ(messages->calls()[0].type, mtInformation);
+        TCodeTableStore store(table, keyField);
+        expectRefused([&] { store.Delete(key); }, c.refusal);
+        EXPECT_EQ(CommittedRows(stored), QStringList{"EN USAGE"});
+        EXPECT_EQ(users(), usedRows);
+
+        // Unused, it goes after Yes; a write that names it then is refused.
+        Exec(QStringLiteral("DELETE FROM BENEF"));
+        Exec(QStringLiteral("DELETE FROM DET_SALAIRE"));
+        list->model()->refresh();
+        ASSERT_TRUE(list->model()->locate({db::Value(key)}));
+        messages->clear();
+        messages->answer(mrYes);
+        list->btnDelete->click();
+        EXPECT_EQ(messages->texts(), QStringList{"Etes-vous sûr de vouloir supprimer cet enregistrement ?"});
+        EXPECT_TRUE(CommittedRows(stored).isEmpty());
+        expectRefused([&] { c.save(key); }, c.gone);
+        EXPECT_EQ(users(), (QStringList{"0", "0"}));
+        list->close();
+    }
 }
 
 TEST_F(CodeTableTest, DatabaseErrorIsShownAndNothingIsWritten)

@@ -3,6 +3,8 @@
 // and never undoes another user's change of that row.
 #include "RefDataSupport.h"
 
+#include "core/Guard.h"
+
 #include "refdata/UObs.h"
 #include "refdata/UPJFile.h"
 
@@ -124,6 +126,35 @@ TEST_F(ObsTest, ApplyToAllGivesEveryChapterTheTextsOfTheChapterShown)
     EXPECT_EQ(Stored().size(), 3);
 }
 
+// Read only through "Observations de service": the texts are shown, nothing
+// can be changed, and a chapter without texts shows the default ones without
+// storing them.
+TEST_F(ObsTest, ReadOnlyUserChangesNothing)
+{
+    ReadOnlyRight("mnObs");
+    AddObs("21-01", "A");
+    auto w = std::make_unique<TfrmObs>();
+    w->show();
+    EXPECT_EQ(w->Mode(), emBrowse);
+    EXPECT_EQ(w->mmObsBP->toPlainText(), "A");
+    EXPECT_FALSE(w->btnEdit->isEnabled());
+    EXPECT_FALSE(w->btnForAll->isEnabled());
+    EXPECT_THROW(w->btnEditClick(), EAbort);
+    EXPECT_THROW(w->btnForAllClick(), EAbort);
+    EXPECT_EQ(messages->texts(), QStringList(2, "Alerte de sécurité : Ecriture non autorisée !"));
+    EXPECT_EQ(w->Mode(), emBrowse);
+    Choose(*w, 1);   // 22-14 has no texts yet
+    EXPECT_EQ(w->CurrentChapter(), "22-14");
+    EXPECT_EQ(w->Mode(), emBrowse);
+    EXPECT_EQ(w->mmObsBS->toPlainText(), TfrmObs::DefaultTexts[1]);
+    EXPECT_FALSE(w->btnPost->isEnabled());
+    Choose(*w, 2);
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(Stored(), QStringList{"21-01|A|VD"});
+    EXPECT_EQ(messages->calls().size(), 2);
+}
+
 TEST_F(ObsTest, WithoutChaptersNothingIsCreated)
 {
     Exec("DELETE FROM FNM");
@@ -184,6 +215,21 @@ TEST_F(PJTest, AddsEditsAndDeletesOneRowEachTimeAndCommits)
     EXPECT_TRUE(messages->calls().isEmpty());
     EXPECT_EQ(Stored(), (QStringList{"1|FACTURE PROFORMA", QStringLiteral("2|Procès-verbal « RIB » d'été")}));
     EXPECT_EQ(w->grdPJ->rowCount(), 2);
+}
+
+TEST_F(PJTest, ReadOnlyUserChangesNothing)
+{
+    ReadOnlyRight("mnPJ");
+    Exec("INSERT INTO PJ (NUM, LIBELLE) VALUES (1, 'FACTURE')");
+    auto w = std::make_unique<TfrmPJFile>();
+    w->show();
+    EXPECT_TRUE(Enabled(*w).isEmpty()) << Enabled(*w).join(",").toStdString();
+    EXPECT_THROW(w->btnAddClick(), EAbort);
+    EXPECT_THROW(w->btnEditClick(), EAbort);
+    EXPECT_THROW(w->btnDeleteClick(), EAbort);
+    EXPECT_EQ(messages->texts(), QStringList(3, "Alerte de sécurité : Ecriture non autorisée !"));
+    EXPECT_EQ(w->Mode(), emBrowse);
+    EXPECT_EQ(Stored(), QStringList{"1|FACTURE"});
 }
 
 TEST_F(PJTest, CancelDropsTheEntry)

@@ -12,6 +12,7 @@
 #include "common/CodeParams.h"
 #include "common/MessageRecorder.h"
 #include "common/ModalDriver.h"
+#include "common/SessionUser.h"
 #include "common/YearDb.h"
 
 #include <QApplication>
@@ -35,9 +36,8 @@ protected:
     {
         year = std::make_unique<YearDb>();
         saved = {CurrentUserCode, CurrentUserId, IsBuiltInManager, IsBuiltInAdmin};
-        CurrentUserCode = QStringLiteral("TESTEUR");
-        CurrentUserId = 3;
         IsBuiltInManager = false;
+        LogInYearUser(3, QStringLiteral("TESTEUR"));
         IsBuiltInAdmin = false;
         TfrmListBenef::ResetTypeAhead();
         TfrmFNMSQL::LastChapter.clear();

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -234,6 +235,48 @@ TEST_F(LoginMenuTest, MenuVisibilityAfterLogin)
     EXPECT_NE(Scalar("SELECT COUNT(*) AS V FROM T_SECUR WHERE ID_USER=0"), "0");
 }
 
+// A tool-bar button follows its menu item: hidden, and running nothing, while
+// the user has no access to the item or to its menu; shown and running the
+// item with read access.
+TEST_F(LoginMenuTest, AToolBarButtonFollowsItsMenuItemsRight)
+{
+    QMenuBar* bar = main->menuBar();
+    const int simple = AddUser("S", "", 1);
+    LogInAs(simple, "S");
+    ApplyMenuRights(bar);   // the rows are made: read and write everywhere
+    // The item's own window is not opened here: only whether it runs.
+    QObject::disconnect(main->mnFactures, &QAction::triggered, nullptr, nullptr);
+    int runs = 0;
+    QObject::connect(main->mnFactures, &QAction::triggered, [&] { ++runs; });
+
+    const struct {
+        const char* key;
+        int access;
+        bool shown;
+    } steps[] = {
+        {"MNFACTURES", 0, false},
+        {"MNFACTURES", 1, true},
+        {"MNPDPENSES", 0, false},   // the menu "Dépense" holding the item
+        {"MNPDPENSES", 2, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QString::fromLatin1(step.key)).arg(step.access).toStdString());
+        db::Query q(DM->LURDO, QStringLiteral("UPDATE T_SECUR SET TYPE_ACCES=:A WHERE ID_USER=:U AND OBJECT_NAME=:K"));
+        q.setParam("A", step.access);
+        q.setParam("U", simple);
+        q.setParam("K", QString::fromLatin1(step.key));
+        q.exec();
+        ASSERT_TRUE(DM->CommitWork());
+        ApplyMenuRights(bar);
+        EXPECT_EQ(main->btnFact->isHidden(), !step.shown);
+        // The buttons shown close up: no hole where a hidden one stands.
+        EXPECT_EQ(main->btnEng->x(), main->btnTransfert->x() + (step.shown ? 68 : 34));
+        runs = 0;
+        main->btnFact->click();
+        EXPECT_EQ(runs, step.shown ? 1 : 0);
+    }
+}
+
 TEST_F(LoginMenuTest, RightsEditorTogglesAndSavesByKey)
 {
     const int simple = AddUser("S", "", 1, "ZORRO", "DIEGO");
@@ -322,7 +365,7 @@ TEST_F(LoginMenuTest, RightsEditorAsksBeforeTouchingTheSecurityItemOfAManager)
     const QString warning = QStringLiteral(
         "Vous êtes en train de retirer les droits de sécurité pour un utilisateur de type \"MANAGER\" !\r\rSi vous "
         "continuer, cet utilisateur n'aura plus la possibilité de contrôler les accés aux différents modules "
-        "d'Tarvex !\r\rEtes-vous sûr de vouloir continuer ?");
+        "de Vorel !\r\rEtes-vous sûr de vouloir continuer ?");
     const QString confirm = QStringLiteral("Confirmer la modification de l'accés au module de sécurité.\r\rConfirmer ?");
 
     const struct { QList<int> answers; QStringList asked; const char* shown; } cases[] = {

@@ -330,3 +330,105 @@ TEST_F(LoginUsersTest, ARefusedDeleteLeavesTheRightsRowsInPlace)
     EXPECT_EQ(Rights(ali, "MNBENEF"), QList<int>{1});
     EXPECT_NE(UserRow(ali), "<none>");
 }
+
+// The user of the session and the built-in MANAGER stay, from the form and the
+// list alike: the refusal is told, nothing is asked, and the user and his
+// rights rows are left as they were. MANAGER keeps his code too.
+TEST_F(LoginUsersTest, TheSessionsUserAndManagerAreNeverDeleted)
+{
+    const int manager = AddUser("MANAGER", "", 0, "ADMIN", "ADMIN");
+    AddRight(ali, "MNUSERS", 2);
+    AddRight(manager, "MNBENEF", 1);
+    const QString self = QStringLiteral("Vous êtes connecté sous cet utilisateur !\rSuppression impossible.");
+    const QString builtIn =
+        QStringLiteral("L'utilisateur MANAGER est le compte intégré du programme !\rSuppression impossible.");
+    const struct {
+        const char* name;
+        bool builtInAdmin;   // logged in as the built-in ADMIN, else as ALI
+        int user;
+        QString refusal;
+    } cases[] = {
+        {"ALI deletes himself", false, ali, self},
+        {"ALI deletes MANAGER", false, manager, builtIn},
+        {"the built-in ADMIN deletes MANAGER", true, manager, builtIn},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogInAs(ali, "ALI");
+        IsBuiltInAdmin = c.builtInAdmin;
+        MessageRecorder messages;
+        {
+            TfrmUsers form;
+            form.IdUser = c.user;
+            form.show();
+            ASSERT_TRUE(form.btnDelete->isEnabled());
+            form.btnDelete->click();
+            EXPECT_EQ(form.CurrentId(), c.user);
+        }
+        {
+            TfrmListUsers list;
+            list.show();
+            ASSERT_TRUE(list.Model()->locate({db::Value(qint64(c.user))}));
+            list.btnDelete->click();
+        }
+        EXPECT_EQ(messages.texts(), QStringList(2, c.refusal));
+        EXPECT_NE(UserRow(c.user), "<none>");
+    }
+    EXPECT_EQ(Rights(ali, "MNUSERS"), QList<int>{2});
+    EXPECT_EQ(Rights(manager, "MNBENEF"), QList<int>{1});
+
+    // Another code for MANAGER would leave him deletable: refused, the entry kept.
+    MessageRecorder messages;
+    TfrmUsers form;
+    form.IdUser = manager;
+    form.show();
+    form.btnEdit->click();
+    Type(form.edUser, "BOSS");
+    form.btnPost->click();
+    EXPECT_EQ(messages.texts(), QStringList{"Le code de l'utilisateur MANAGER ne peut pas être modifié !"});
+    EXPECT_EQ(form.Mode(), emEdit);
+    EXPECT_EQ(UserRow(manager), "ADMIN|ADMIN|MANAGER||0|null");
+    // His other fields still change.
+    messages.clear();
+    Type(form.edUser, "MANAGER");
+    Type(form.edPrenom, "CHEF");
+    form.btnPost->click();
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(" | ").toStdString();
+    EXPECT_EQ(UserRow(manager), "ADMIN|CHEF|MANAGER||0|null");
+}
+
+// Another program deletes the user of this session: the window he opened
+// before, holding the write right it took then, writes nothing more; what
+// opens afterwards shows no write, rows or none. A user still there keeps
+// read and write on an item without a rights row.
+TEST_F(LoginUsersTest, AUserDeletedWhileLoggedInWritesNothingMore)
+{
+    AddRight(ali, "MNUSERS", 2);
+    LogInAs(ali, "ALI");
+    MessageRecorder messages;
+    TfrmUsers form;
+    form.IdUser = zed;
+    form.show();
+    form.btnEdit->click();
+    Type(form.edNom, "ZORRO");
+
+    for (const char* sql : {"DELETE FROM T_SECUR WHERE ID_USER=:ID", "DELETE FROM T_USERS WHERE ID_USER=:ID"}) {
+        db::Query q(DM->LURDO, QString::fromLatin1(sql));
+        q.setParam(QStringLiteral("ID"), ali);
+        q.exec();
+    }
+    ASSERT_TRUE(DM->CommitWork());
+
+    form.btnPost->click();
+    EXPECT_EQ(messages.texts(), QStringList{"Alerte de sécurité : Ecriture non autorisée !"});
+    EXPECT_EQ(form.Mode(), emEdit);
+    EXPECT_EQ(UserRow(zed), "ZOLA|EMILE|ZED|zz|1|null");
+    EXPECT_FALSE(DM->LURDO.inTransaction());
+
+    for (const char* item : {"mnUsers", "mnFactures"}) {
+        EXPECT_FALSE(CanWrite(QString::fromLatin1(item), ali)) << item;
+        EXPECT_EQ(GetAccessLevel(QString::fromLatin1(item), ali), 0) << item;
+    }
+    EXPECT_TRUE(CanWrite(QStringLiteral("mnFactures"), zed));
+    EXPECT_EQ(GetAccessLevel(QStringLiteral("mnFactures"), zed), 1);
+}

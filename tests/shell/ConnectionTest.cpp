@@ -11,6 +11,7 @@
 #include "shell/UConnect.h"
 #include "shell/UInfos.h"
 #include "common/MessageRecorder.h"
+#include "common/SessionUser.h"
 #include "common/ModalDriver.h"
 #include "common/YearDb.h"
 
@@ -185,6 +186,7 @@ TEST_F(ConnectionTest, TheYearSwitchMovesToAMissingYearMadeLocallyAndStaysOpen)
 TEST_F(ConnectionTest, AReadOnlyUserMovesBetweenYearsButNeverMakesOne)
 {
     const int savedUserId = CurrentUserId;
+    MakeYearUser(7, QStringLiteral("LECTEUR"));
     CurrentUserId = 7;
     db::Query right(DM->LURDO, QStringLiteral("INSERT INTO T_SECUR (ID_USER, OBJECT_NAME, TYPE_ACCES, TV_LEVEL, "
                                               "NB_CHILD) VALUES (7, :O, 1, 2, 0)"));

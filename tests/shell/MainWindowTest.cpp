@@ -201,14 +201,19 @@ TEST(MainWindow, ToolbarAndStatusBar)
         EXPECT_EQ(b.button->isVisibleTo(w.pnlButton), b.visible);
         EXPECT_FALSE(b.button->icon().isNull());
         if (b.action) {
-            // Buttons are not filtered by rights: a hidden item still runs.
+            // A button runs its item, and follows it: hidden with it, it runs nothing.
             // The item's own window is not opened here: only the link is checked.
             QObject::disconnect(b.action, &QAction::triggered, nullptr, nullptr);
-            b.action->setVisible(false);
             int triggered = 0;
             auto c = QObject::connect(b.action, &QAction::triggered, [&] { ++triggered; });
             b.button->click();
             EXPECT_EQ(triggered, 1);
+            b.action->setVisible(false);
+            EXPECT_TRUE(b.button->isHidden());
+            b.button->click();
+            EXPECT_EQ(triggered, 1);
+            b.action->setVisible(true);
+            EXPECT_FALSE(b.button->isHidden());
             QObject::disconnect(c);
         }
     }

@@ -10,6 +10,7 @@
 #include "shell/USaveRestore.h"
 #include "common/BackupFixture.h"
 #include "common/MessageRecorder.h"
+#include "common/SessionUser.h"
 
 #include <QDate>
 #include <QDir>
@@ -62,6 +63,7 @@ protected:
     // Gives the user `userId` read access only on the menu items named.
     void ReadOnly(int userId, const QStringList& items)
     {
+        MakeYearUser(userId, QStringLiteral("LECTEUR"));
         CurrentUserId = userId;
         for (const QString& item : items)
             rows::Exec(QStringLiteral("INSERT INTO T_SECUR (ID_USER, OBJECT_NAME, TYPE_ACCES, TV_LEVEL, NB_CHILD) "
