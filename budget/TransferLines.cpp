@@ -89,6 +89,9 @@ bool TTransferLinesModel::setData(const QModelIndex& index, const QVariant& valu
 {
     if (role != Qt::EditRole || index.column() != blMontant || !LineAt(index.row()))
         return false;
+    // An amount the column cannot hold is refused whole: the line keeps its own.
+    if (TransferAmountTooLarge(value.toString()))
+        return false;
     m_lines[index.row()].amount = TransferAmount(value.toString());
     emit dataChanged(index, index);
     return true;

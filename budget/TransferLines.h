@@ -36,7 +36,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     // An amount cell of a line takes the text typed: the amount it reads
     // (TransferAmount) becomes the line's, shown in the money format; a text
-    // that reads as none empties it.
+    // that reads as none empties it; one past the largest amount is refused.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 

@@ -9,15 +9,22 @@ namespace {
 // The largest amount a DECIMAL(15,2) column holds, in cents.
 constexpr std::int64_t kMaxCents = 999999999999999LL;
 
-} // namespace
+// What the text typed in a cell reads as: an amount, nothing, or a number
+// past the largest the column holds.
+struct TTypedAmount {
+    std::optional<Currency> amount;
+    bool tooLarge = false;
+};
 
-std::optional<Currency> TransferAmount(const QString& text)
+TTypedAmount ReadTypedAmount(const QString& text)
 {
-    const QString cleaned = KeepCalcChars(text).trimmed();
+    // A comma is the decimal point, as in every amount field of the program
+    // (the decimal key of a French keyboard's letters' row).
+    const QString cleaned = KeepCalcChars(QString(text).replace(QLatin1Char(','), QLatin1Char('.'))).trimmed();
     static const QRegularExpression number(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?$"));
     const QRegularExpressionMatch m = number.match(cleaned);
     if (!m.hasMatch() || !IsNumberText(cleaned))
-        return std::nullopt;
+        return {};
     const QString whole = m.captured(2);
     const QString decimals = m.captured(3);
     // Digits beyond the cent decide the one rounding: half away from zero.
@@ -25,15 +32,27 @@ std::optional<Currency> TransferAmount(const QString& text)
     for (const QChar c : whole) {
         cents = cents * 10 + c.digitValue();
         if (cents > kMaxCents)
-            return std::nullopt;
+            return {std::nullopt, true};
     }
     for (int i = 0; i < 2; ++i)
         cents = cents * 10 + (i < decimals.size() ? decimals[i].digitValue() : 0);
     if (decimals.size() > 2 && decimals[2].digitValue() >= 5)
         ++cents;
     if (cents > kMaxCents)
-        return std::nullopt;
-    return Currency::fromRaw((m.captured(1) == QLatin1String("-") ? -cents : cents) * 100);
+        return {std::nullopt, true};
+    return {Currency::fromRaw((m.captured(1) == QLatin1String("-") ? -cents : cents) * 100)};
+}
+
+} // namespace
+
+std::optional<Currency> TransferAmount(const QString& text)
+{
+    return ReadTypedAmount(text).amount;
+}
+
+bool TransferAmountTooLarge(const QString& text)
+{
+    return ReadTypedAmount(text).tooLarge;
 }
 
 TVerdict CheckTransferAmounts(const QList<TTransferEntry>& rows)

@@ -13,12 +13,16 @@
 
 #include <optional>
 
-// The amount typed in a cell: the text cleaned to the characters of a
-// calculation (KeepCalcChars), read as a number in the program's format and
-// rounded once, half away from zero, to the cent the database keeps. Nothing
-// for any other text, or for an amount the column cannot hold. The value the
-// checks see is the value stored.
+// The amount typed in a cell: a comma read as the decimal point, the text
+// cleaned to the characters of a calculation (KeepCalcChars), read as a
+// number in the program's format and rounded once, half away from zero, to
+// the cent the database keeps. Nothing for any other text, or for an amount
+// the column cannot hold. The value the checks see is the value stored.
 std::optional<Currency> TransferAmount(const QString& text);
+// Whether the text typed reads as a number past the largest amount the column
+// holds (9 999 999 999 999.99, once rounded to the cent): the cell refuses
+// such a text whole, never keeps it as another number.
+bool TransferAmountTooLarge(const QString& text);
 
 // One grid row holding a budget line, as entered: the line, and the amount
 // typed for it once that reads as one (TransferAmount); nothing until then.

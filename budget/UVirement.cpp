@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStyledItemDelegate>
+#include <QValidator>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -52,6 +53,18 @@ QLabel* MakeTotal(QWidget* parent, const char* name, const QColor& frame)
     l->setStyleSheet(QStringLiteral("QLabel { border: 2px solid %1; padding: 2px 6px; }").arg(frame.name()));
     return l;
 }
+
+// Accepts every text of an amount cell but one reading as a number past the
+// largest amount (TransferAmountTooLarge); the other texts are read, or
+// emptied, when the cell is left.
+class TTransferAmountValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        return TransferAmountTooLarge(input) ? Invalid : Acceptable;
+    }
+};
 
 } // namespace
 
@@ -99,8 +112,16 @@ public:
         auto* editor = new QLineEdit(parent);
         editor->setObjectName(QStringLiteral("edMontant"));
         editor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // A key typed or a text pasted that would make an amount past the
+        // largest the column holds is refused whole, and the user told, as in
+        // every amount field: the cell keeps what it held. The message waits
+        // for the key to be handled: the box takes the focus, which closes
+        // (and deletes) the editor.
+        editor->setValidator(new TTransferAmountValidator(editor));
         const int row = index.row();
         TfrmVirement* window = m_window;
+        QObject::connect(editor, &QLineEdit::inputRejected, window,
+                         Guarded([] { ShowInfo(AmountTooLargeText()); }), Qt::QueuedConnection);
         TTransferGrid* grid = m_grid;
         QObject::connect(editor, &QLineEdit::textChanged, window,
                          [window, grid, row](const QString& text) { window->AmountTyped(grid, row, text); });

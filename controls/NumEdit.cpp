@@ -761,6 +761,16 @@ void TNumEdit::PasteText(const QString& pasted)
 {
     if (isReadOnly())
         return;
+    // A text with two decimal separators ("1.234,56", "1,000.50") is no one
+    // number: fed key by key, its second separator would only move the caret
+    // and the digits would land elsewhere. It is refused whole.
+    if (pasted.count(kDec) + pasted.count(QLatin1Char(',')) > 1) {
+        if (isSignalConnected(QMetaMethod::fromSignal(&TNumEdit::pasteUnreadable)))
+            emit pasteUnreadable();
+        else
+            Beep();
+        return;
+    }
     // The pasted text goes through the key rules with the signals held back,
     // then the edit is put back as it was: a paste that would make a number
     // of more digits than the edit holds changes nothing (never the number

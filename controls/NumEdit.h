@@ -96,6 +96,10 @@ signals:
     // edit holds): it was refused whole and the text left as it was. When
     // nothing is connected the edit beeps.
     void digitsRefused();
+    // A text pasted or dropped cannot be read as one number: it holds more
+    // than one decimal separator ("." or ","). It was refused whole and the
+    // text left as it was. When nothing is connected the edit beeps.
+    void pasteUnreadable();
 
 protected:
     bool event(QEvent* e) override;

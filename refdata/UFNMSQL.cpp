@@ -2,6 +2,7 @@
 
 #include "core/Guard.h"
 #include "core/MessageBox.h"
+#include "data/ShownRow.h"
 #include "data/WriteGuard.h"
 #include "refdata/UListFNM.h"
 
@@ -212,6 +213,11 @@ void TfrmFNMSQL::SaveRecord()
         // The code, refused once locked (another user gave it, or put the
         // line to use, meanwhile): nothing written, the entry stays.
         refuse(refused.refusal().message, edChap);
+    } catch (const ERowChanged&) {
+        // Another user changed or deleted the line since it was shown: nothing
+        // was written; the save's caller asks whether to show the stored line,
+        // and the entry stays on screen in its mode otherwise.
+        throw;
     } catch (...) {
         // A failed statement leaves the line unchanged; the window still goes
         // back to browse mode, then the error is shown.

@@ -261,6 +261,12 @@ QString AmountTooLargeText()
            + QStringLiteral(" DA !");
 }
 
+QString AmountUnreadableText()
+{
+    return QStringLiteral("Le texte collé n'est pas un montant : il contient plus d'un séparateur décimal "
+                          "(« . » ou « , ») !");
+}
+
 TNumEdit* MakeAmountEdit(QWidget* parent, const char* name, int width)
 {
     auto* e = new TNumEdit(parent);
@@ -272,6 +278,9 @@ TNumEdit* MakeAmountEdit(QWidget* parent, const char* name, int width)
     // With two decimals the edit holds the amounts of the amount columns and
     // no more: a digit past them is refused, and the user told why.
     QObject::connect(e, &TNumEdit::digitsRefused, e, Guarded([] { ShowInfo(AmountTooLargeText()); }));
+    // A paste that is no one amount (two decimal separators) is refused
+    // whole, and the user told why.
+    QObject::connect(e, &TNumEdit::pasteUnreadable, e, Guarded([] { ShowInfo(AmountUnreadableText()); }));
     return e;
 }
 

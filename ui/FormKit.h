@@ -95,9 +95,11 @@ QLabel* MakeValueLabel(QWidget* parent, const char* name);
 // An amount field: two decimals, thousands grouped, `width` pixels wide (0:
 // as wide as its layout or grid cell makes it). A digit that would take the
 // amount past the largest an amount column holds is refused with
-// AmountTooLargeText().
+// AmountTooLargeText(); a text pasted that holds two decimal separators is
+// refused whole with AmountUnreadableText().
 TNumEdit* MakeAmountEdit(QWidget* parent, const char* name, int width);
 QString AmountTooLargeText();
+QString AmountUnreadableText();
 
 // An edit of whole numbers from `min` to `max` (the range of the column it
 // fills): a character that would leave the range, or is no digit, is refused

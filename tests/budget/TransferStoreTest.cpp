@@ -271,7 +271,8 @@ TEST(TransferRules, AmountsAreReadOnceToTheCent)
 {
     struct Case {
         const char* text;
-        const char* amount;   // nullptr: refused
+        const char* amount;      // nullptr: refused
+        bool tooLarge = false;   // refused whole as past the largest amount
     };
     const Case cases[] = {
         {"1500.5", "1500.50"},
@@ -281,14 +282,20 @@ TEST(TransferRules, AmountsAreReadOnceToTheCent)
         {"2.00495", "2.00"},           // not 2.0050 first, then 2.01
         {"-5", "-5.00"},
         {".5", "0.50"},
+        {"45,6", "45.60"},             // the comma is the decimal point, never dropped
+        {"1 500,50", "1500.50"},
+        {"1.234,56", nullptr},         // two decimal separators: no amount
         {"abc", nullptr},
         {"", nullptr},
         {"1+2", nullptr},
         {"9999999999999.99", "9999999999999.99"},
-        {"10000000000000", nullptr},    // more than the column holds
+        {"10000000000000", nullptr, true},    // more than the column holds
+        {"9999999999999.995", nullptr, true}, // past it once rounded to the cent
+        {"99 999 999 999 999,00", nullptr, true},
     };
     for (const Case& c : cases) {
         const std::optional<Currency> a = TransferAmount(QString::fromUtf8(c.text));
+        EXPECT_EQ(TransferAmountTooLarge(QString::fromUtf8(c.text)), c.tooLarge) << c.text;
         if (!c.amount) {
             EXPECT_FALSE(a.has_value()) << c.text;
         } else {

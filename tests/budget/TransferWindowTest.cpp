@@ -11,8 +11,11 @@
 #include "core/Routines.h"
 #include "refdata/UListFNM.h"
 #include "shell/UKivMain.h"
+#include "ui/FormKit.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -232,6 +235,40 @@ TEST_F(TransferWindow, AmountsAreReformattedAndTypingOnlyMovesTheTotals)
     EXPECT_EQ(Mode(), QStringLiteral("Insertion"));
     QTest::keyClick(frm.get(), Qt::Key_Escape);
     EXPECT_EQ(Mode(), QStringLiteral("Affichage"));
+}
+
+// An amount is kept as typed or refused visibly: a comma is the decimal
+// point; a key or a paste that would take an amount past the largest the
+// column holds is refused whole with the amount fields' message, the cell
+// keeping what it held.
+TEST_F(TransferWindow, ACommaIsTheDecimalPointAndTooLargeAnAmountIsRefusedWithAMessage)
+{
+    Open();
+    frm->btnAdd->click();
+    PickLine(frm->btnAddDep, giving);
+    TypeAmount(frm->grdDep, 0, QStringLiteral("45,6"));
+    EXPECT_EQ(Cell(frm->grdDep, 0, TfrmVirement::colMontant), QStringLiteral("45.60"));
+    EXPECT_EQ(frm->lTotDep->text(), QStringLiteral("45.60"));
+    EXPECT_TRUE(messages->texts().isEmpty());
+
+    TypeAmount(frm->grdDep, 0, QStringLiteral("9999999999999"), false);
+    QLineEdit* editor = Editor(frm->grdDep);
+    ASSERT_TRUE(editor != nullptr);
+    QTest::keyClick(editor, Qt::Key_9);
+    QCoreApplication::processEvents();   // the message, once the key was handled
+    EXPECT_EQ(messages->texts(), QStringList{AmountTooLargeText()});
+    EXPECT_EQ(editor->text(), QStringLiteral("9999999999999"));
+    EXPECT_EQ(frm->lTotDep->text(), QStringLiteral("9 999 999 999 999.00"));
+
+    messages->clear();
+    editor->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("10 000 000 000 000,00"));
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages->texts(), QStringList{AmountTooLargeText()});
+    EXPECT_EQ(editor->text(), QStringLiteral("9999999999999"));
+    Leave(editor);
+    EXPECT_EQ(Cell(frm->grdDep, 0, TfrmVirement::colMontant), QStringLiteral("9 999 999 999 999.00"));
 }
 
 TEST_F(TransferWindow, SaveRefusals)

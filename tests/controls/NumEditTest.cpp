@@ -409,7 +409,8 @@ TEST(NumEdit, EveryOtherWayOfChangingTheTextFollowsTheRules)
 
 // A digit that would make more significant digits than the edit holds (a
 // fourteenth integer digit of an amount) is refused and told, typed or pasted:
-// a paste is refused whole, never kept cut to its first digits.
+// a paste is refused whole, never kept cut to its first digits; so is a paste
+// that is no one number (two decimal separators).
 TEST(NumEdit, ADigitPastTheLargestNumberIsRefusedWholeAndTold)
 {
     BeepCountingEdit ed;
@@ -429,6 +430,7 @@ TEST(NumEdit, ADigitPastTheLargestNumberIsRefusedWholeAndTold)
         const char* pasted;
         const char* text;       // after the paste
         int refusals;
+        bool unreadable = false;   // refused whole as no one number (pasteUnreadable)
     };
     const Paste pastes[] = {
         {"5.00", true, "12345678901234", "5.00", 1},
@@ -436,7 +438,9 @@ TEST(NumEdit, ADigitPastTheLargestNumberIsRefusedWholeAndTold)
         {"123.00", false, "45678901234", "123.00", 1},      // 14 digits once appended
         {"5.00", true, "9 999 999 999 999,99", "9 999 999 999 999.99", 0},
         {"5.00", true, "1E13", "5.00", 1},
+        {"5.00", true, "1.234,56", "5.00", 0, true},        // two decimal separators
     };
+    QSignalSpy unreadable(&ed, &TNumEdit::pasteUnreadable);
     for (const Paste& p : pastes) {
         SCOPED_TRACE(p.pasted);
         ed.setText(QString::fromLatin1(p.start));
@@ -446,11 +450,13 @@ TEST(NumEdit, ADigitPastTheLargestNumberIsRefusedWholeAndTold)
             ed.setCursorPosition(ed.text().indexOf(QLatin1Char('.')));
         refused.clear();
         edited.clear();
+        unreadable.clear();
         QGuiApplication::clipboard()->setText(QString::fromUtf8(p.pasted));
         QTest::keyClick(&ed, Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(ed.text(), QString::fromUtf8(p.text));
         EXPECT_EQ(refused.count(), p.refusals);
-        EXPECT_EQ(edited.isEmpty(), p.refusals > 0);
+        EXPECT_EQ(unreadable.count(), p.unreadable ? 1 : 0);
+        EXPECT_EQ(edited.isEmpty(), p.refusals > 0 || p.unreadable);
     }
 
     // Nobody listening: a beep, once for the whole paste.

@@ -1,8 +1,10 @@
 // Budget nomenclature: the chapter checks in order, the refusals of a line in
-// use, of a heading with lines under it and of a code change, the picker's chapter filter remembered in the settings file, the search
-// and the look of chapter headings.
+// use, of a heading with lines under it and of a code change, a save refused
+// for another user's change and dropped, the picker's chapter filter
+// remembered in the settings file, the search and the look of chapter headings.
 #include "RefDataSupport.h"
 
+#include "common/SecondUser.h"
 #include "core/IniFile.h"
 #include "core/Refusal.h"
 #include "data/WriteGuard.h"
@@ -343,6 +345,46 @@ TEST_F(FNMTest, ARowPutToUseWhileTheDeletionIsAskedStays)
         EXPECT_EQ(CommittedRows(QString::fromLatin1(c.count).replace(":K", QString::number(keys[i]))),
                   QStringList{"1"});
     }
+}
+
+// A line another user changed while it was being edited: the save is refused
+// and asks; after "Non" the entry stays on screen in its mode, "Annuler" then
+// shows the line as stored, and the next change is saved against it.
+TEST_F(FNMTest, CancelAfterASaveRefusedForAnotherUsersChangeShowsTheStoredLine)
+{
+    const qint64 line = LineKey("MOBILIER");
+    const QString stored = QStringLiteral("SELECT CHAP, ART, INTITULE FROM FNM WHERE ID_FNM=%1").arg(line);
+    SecondUser other;
+    auto list = OpenList();
+    list->model()->locate({db::Value(line)});
+    WithRecord(*list, [&](TfrmFNMSQL& r) {
+        r.btnEdit->click();
+        r.edArt->setText("04");
+        r.mmLib->setPlainText("MOBILIER DE A");
+        other.Run([&] { Exec("UPDATE FNM SET INTITULE='MOBILIER DE B' WHERE ID_FNM=:F", {{"F", line}}); });
+        messages->clear();
+        messages->answer(mrNo);
+        r.btnPost->click();
+        EXPECT_EQ(messages->texts(), QStringList{TEditorWindow::RowChangedQuestion});
+        EXPECT_EQ(r.Mode(), emEdit);
+        EXPECT_TRUE(r.btnCancel->isEnabled());
+        EXPECT_EQ(r.edArt->text(), "04");
+        EXPECT_EQ(r.mmLib->toPlainText(), "MOBILIER DE A");
+        EXPECT_EQ(CommittedRows(stored), QStringList{"22-14|03|MOBILIER DE B"});
+
+        r.btnCancel->click();
+        EXPECT_EQ(r.Mode(), emBrowse);
+        EXPECT_EQ(r.edArt->text(), "03");
+        EXPECT_EQ(r.mmLib->toPlainText(), "MOBILIER DE B");
+
+        messages->clear();
+        r.btnEdit->click();
+        r.edArt->setText("04");
+        r.btnPost->click();
+        EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(" | ").toStdString();
+        EXPECT_EQ(r.Mode(), emBrowse);
+    });
+    EXPECT_EQ(CommittedRows(stored), QStringList{"22-14|04|MOBILIER DE B"});
 }
 
 TEST_F(FNMTest, PickerFiltersByChapterRemembersItAndReturnsTheLine)

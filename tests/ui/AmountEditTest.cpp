@@ -1,6 +1,7 @@
 // The amount fields of the windows: a comma typed is the decimal point, and an
 // amount past the largest an amount column holds is refused with a message,
-// typed or pasted, the field keeping what it held.
+// typed or pasted, the field keeping what it held; so is a paste that is no
+// one amount.
 #include "ui/FormKit.h"
 
 #include "common/MessageRecorder.h"
@@ -36,5 +37,13 @@ TEST(AmountEdit, CommaIsTheDecimalPointAndTooLargeAnAmountIsRefusedWithAMessage)
     QGuiApplication::clipboard()->setText(QStringLiteral("10000000000000.00"));
     QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(messages.texts(), QStringList{AmountTooLargeText()});
+    EXPECT_EQ(e->text(), QStringLiteral("1 000 000 000 000.00"));
+
+    // An amount written with both separators is no one amount: refused whole, told.
+    messages.clear();
+    e->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("1,000.50"));
+    QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(messages.texts(), QStringList{AmountUnreadableText()});
     EXPECT_EQ(e->text(), QStringLiteral("1 000 000 000 000.00"));
 }
