@@ -1,5 +1,7 @@
 #include "budget/SheetWindow.h"
 
+#include "documents/DocumentBrowsing.h"
+
 #include <QLineEdit>
 #include <QMenu>
 #include <QWidget>
@@ -9,12 +11,18 @@ TSheetWindow::TSheetWindow(const char* name, const QString& title, const QString
                             .title = title,
                             .writeRightItem = writeRightItem,
                             .closeRule = CloseRule::Discard,
-                            .navigatorWhileEditing = true},
+                            .navigatorWhileEditing = false},
                       parent)
 {
 }
 
 TSheetWindow::~TSheetWindow() = default;
+
+void TSheetWindow::AddSheetCommands(Commands commands)
+{
+    commands.findWhen = [this] { return Mode() == emBrowse && !m_keys->isEmpty(); };
+    AddDocumentCommands(commands);
+}
 
 QMenu* TSheetWindow::BeginSheetMenu()
 {

@@ -4,9 +4,10 @@
 // document windows' base (documents/DocumentWindow.h): the header fields
 // (number, date, visa number and date), the observation memo, the balance
 // footer, the popup menu PopMnEng, the closing rule (closing drops an open
-// entry; the navigator stays usable while one is open), the header edits'
-// Enter key and focus colour, and what the mode changes of the observation
-// and the number.
+// entry), browsing (the navigator and the search wait for the entry's save
+// or cancel: moving to another sheet would drop what was typed), the header
+// edits' Enter key and focus colour, and what the mode changes of the
+// observation and the number.
 
 #include "budget/SheetWindowParts.h"
 #include "documents/DocumentWindow.h"
@@ -43,6 +44,9 @@ public:
 protected:
     TSheetWindow(const char* name, const QString& title, const QString& writeRightItem, QWidget* parent);
 
+    // The common commands (AddDocumentCommands), the search enabled in
+    // browse mode while the list holds a sheet.
+    void AddSheetCommands(Commands commands);
     // The popup menu PopMnEng begun (BeginPopupMenu).
     QMenu* BeginSheetMenu();
     // Browsing through the keys (BrowseDocuments), then Enter and the focus

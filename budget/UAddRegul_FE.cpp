@@ -4,6 +4,7 @@
 #include "core/Refusal.h"
 #include "data/WriteGuard.h"
 #include "ui/FormKit.h"
+#include "ui/ListRecordPattern.h"
 #include "ui/QueryTableModel.h"
 
 #include <QAction>
@@ -12,9 +13,27 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
+
+namespace {
+
+// The selected row keeps its text colour (green for an economy, red for an
+// expense) on the selection's yellow.
+class TRowColourKept : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->palette.setBrush(QPalette::HighlightedText, option->palette.brush(QPalette::Text));
+    }
+};
+
+} // namespace
 
 TfrmAddRegul_FE::TfrmAddRegul_FE(QWidget* parent)
     : QDialog(parent)
@@ -59,6 +78,8 @@ TfrmAddRegul_FE::TfrmAddRegul_FE(QWidget* parent)
         return f;
     });
     m_model->attachView(grdEng);
+    SetSelectionColors(grdEng, Qt::yellow, Qt::black);
+    grdEng->setItemDelegate(new TRowColourKept(grdEng));
     main->addWidget(grdEng, 1);
     main->addLayout(MakeOkCancelRow(this, &btnOk, &btnCancel));
     btnOk->setText(QStringLiteral("&OK"));
@@ -88,25 +109,9 @@ void TfrmAddRegul_FE::showEvent(QShowEvent* event)
     }
     m_sheets = m_store.CopyableSheets(Origine, IdFnm);
     m_model->setItems(m_sheets);
-    FitColumns();
+    // An amount is never cut: the dialog is as wide as its columns need.
+    FitColumnsToContents(grdEng, 12);
     grdEng->setFocus();
-}
-
-void TfrmAddRegul_FE::FitColumns()
-{
-    // Each column as wide as its title and its texts need, so that an amount
-    // is never cut; the grid, and the dialog with it, wide enough for all.
-    // A little air between the columns; the last one takes what is left.
-    constexpr int Padding = 12;
-    grdEng->horizontalHeader()->setStretchLastSection(false);
-    grdEng->resizeColumnsToContents();
-    int width = 2 * grdEng->frameWidth() + grdEng->verticalScrollBar()->sizeHint().width();
-    for (int c = 0; c < m_model->columnCount(); ++c) {
-        grdEng->setColumnWidth(c, grdEng->columnWidth(c) + Padding);
-        width += grdEng->columnWidth(c);
-    }
-    grdEng->setMinimumWidth(width);
-    grdEng->horizontalHeader()->setStretchLastSection(true);
 }
 
 void TfrmAddRegul_FE::CopyCurrent()

@@ -43,8 +43,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void FitColumns();
-
     TRegulStore m_store;
     TItemsModel<TCopyableSheet>* m_model = nullptr;
     QList<TCopyableSheet> m_sheets;

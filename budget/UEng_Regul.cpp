@@ -38,22 +38,6 @@
 
 #include <algorithm>
 
-
-namespace {
-
-// A refusal the store found inside the operation, shown; the handler ends.
-template <typename F>
-void RunRefusable(F&& operation)
-{
-    try {
-        operation();
-    } catch (const TRefusalError& refused) {
-        Refuse(refused.refusal(), nullptr);
-    }
-}
-
-} // namespace
-
 TfrmEng_Regul::TfrmEng_Regul(QWidget* parent)
     : TSheetWindow("frmEng_Regul", QStringLiteral("Engagements - Régularisations"), QStringLiteral("mnEng_Reg"), parent)
 {
@@ -66,13 +50,12 @@ TfrmEng_Regul::~TfrmEng_Regul() = default;
 void TfrmEng_Regul::BuildWindow()
 {
     const auto browsingSheet = [this] { return Mode() == emBrowse && HasRows() && WriteRight(); };
-    AddDocumentCommands({.add = QStringLiteral("Nouvel engagement"),
-                         .modif = QStringLiteral("Modifier l'engagement"),
-                         .del = QStringLiteral("Supprimer l'engagement"),
-                         .find = QStringLiteral("Chercher un Engagement"),
-                         .modifWhen = [=, this] { return browsingSheet() && !m_sheet->Cancelled(); },
-                         .deleteWhen = [=, this] { return browsingSheet() && m_isLast && !m_sheet->Cancelled(); },
-                         .findWhen = [this] { return !m_keys->isEmpty(); }});
+    AddSheetCommands({.add = QStringLiteral("Nouvel engagement"),
+                      .modif = QStringLiteral("Modifier l'engagement"),
+                      .del = QStringLiteral("Supprimer l'engagement"),
+                      .find = QStringLiteral("Chercher un Engagement"),
+                      .modifWhen = [=, this] { return browsingSheet() && !m_sheet->Cancelled(); },
+                      .deleteWhen = [=, this] { return browsingSheet() && m_isLast && !m_sheet->Cancelled(); }});
     mnModifDet = AddCommand("mnModifDet", QStringLiteral("Modifier les détails de l'engagement"),
                             [=, this] { return browsingSheet() && CanAddLines(); }, [this] { btnModifDetClick(); });
     mnDelDet = AddCommand("mnDelDet", QStringLiteral("Retirer le détail"),
@@ -322,7 +305,7 @@ void TfrmEng_Regul::btnPostClick()
             info = MakeProgressDisplay();
             info->start(QStringLiteral("Mise à jour des engagements ..."), 0);
         }
-        RunRefusable([&] {
+        RunOrRefuse([&] {
             TWriteGuard write;
             if (inserting)
                 id = m_store.Insert(entry);
@@ -438,7 +421,7 @@ void TfrmEng_Regul::btnDelDetClick()
                        MsgButton::Yes | MsgButton::No)
         != mrYes)
         return;
-    RunRefusable([&] {
+    RunOrRefuse([&] {
         TWaitCursor wait;
         TWriteGuard write;
         m_store.RemoveLine(IdEng, line.objet, line.idDetail);
@@ -475,7 +458,7 @@ void TfrmEng_Regul::btnDeleteClick()
     if (!AskSheetDeletion())
         return;
     const qint64 id = IdEng;
-    RunRefusable([&] {
+    RunOrRefuse([&] {
         TWaitCursor wait;
         TWriteGuard write;
         m_store.Delete(id);

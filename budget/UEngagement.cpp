@@ -49,15 +49,14 @@ void TfrmEngagement::BuildWindow()
 {
     // Commands, each enabled by the button table of a sheet.
     const auto browsingSheet = [this] { return Mode() == emBrowse && HasRows() && WriteRight(); };
-    AddDocumentCommands({.add = QStringLiteral("Nouvel engagement"),
-                         .modif = QStringLiteral("Modifier l'engagement"),
-                         .del = QStringLiteral("Supprimer l'engagement"),
-                         .find = QStringLiteral("Chercher un Engagement"),
-                         .modifWhen = [=, this] { return browsingSheet() && !Cancelled(); },
-                         // Only the last sheet of a line goes, never one with a visa or cancelled.
-                         .deleteWhen =
-                             [=, this] { return browsingSheet() && !HasVisa() && m_isLast && !Cancelled(); },
-                         .findWhen = [this] { return !m_keys->isEmpty(); }});
+    AddSheetCommands({.add = QStringLiteral("Nouvel engagement"),
+                      .modif = QStringLiteral("Modifier l'engagement"),
+                      .del = QStringLiteral("Supprimer l'engagement"),
+                      .find = QStringLiteral("Chercher un Engagement"),
+                      .modifWhen = [=, this] { return browsingSheet() && !Cancelled(); },
+                      // Only the last sheet of a line goes, never one with a visa or cancelled.
+                      .deleteWhen =
+                          [=, this] { return browsingSheet() && !HasVisa() && m_isLast && !Cancelled(); }});
     // A sheet with a visa keeps its lines; a cancelled one too, so that its
     // cancellation gives back what its lines hold.
     mnAddDetail = AddCommand("mnAddDetail", QStringLiteral("Ajouter un détail"),

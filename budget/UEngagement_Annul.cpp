@@ -38,11 +38,10 @@ TfrmEngagement_Annul::~TfrmEngagement_Annul() = default;
 void TfrmEngagement_Annul::BuildWindow()
 {
     const auto listed = [this] { return !m_keys->isEmpty(); };
-    AddDocumentCommands({.add = QStringLiteral("Nouvel engagement"),
-                         .modif = QStringLiteral("Modifier l'engagement"),
-                         .del = QStringLiteral("Supprimer l'engagement"),
-                         .find = QStringLiteral("Chercher un Engagement"),
-                         .findWhen = listed});
+    AddSheetCommands({.add = QStringLiteral("Nouvel engagement"),
+                      .modif = QStringLiteral("Modifier l'engagement"),
+                      .del = QStringLiteral("Supprimer l'engagement"),
+                      .find = QStringLiteral("Chercher un Engagement")});
     // The sheet to cancel is chosen once, while the entry is open.
     mnAddDetail = AddCommand("mnAddDetail", QStringLiteral("Ajouter un détail"),
                              [this] { return Mode() != emBrowse && m_cancelledId < 0; },

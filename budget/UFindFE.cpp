@@ -27,6 +27,7 @@ TfrmFindFE::TfrmFindFE(QWidget* parent)
     edChap = edits.chap;
     edArt = edits.art;
     edPar = edits.par;
+    m_moveOn = edits.moveOn;
     layout->addWidget(imput);
 
     auto* number = new QHBoxLayout;
@@ -64,7 +65,7 @@ bool TfrmFindFE::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();
         if (!text.isEmpty() && text.at(0).isPrint() && edChap->text().trimmed().size() >= 4)
-            QTimer::singleShot(0, edArt, [art = edArt] { art->setFocus(); });
+            QTimer::singleShot(0, m_moveOn, [moveOn = m_moveOn] { moveOn->Move(); });
     }
     return QDialog::eventFilter(watched, event);
 }

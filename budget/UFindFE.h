@@ -8,6 +8,7 @@
 
 class QLineEdit;
 class QPushButton;
+class TMoveOnToArticle;
 
 class TfrmFindFE : public QDialog {
     Q_OBJECT
@@ -32,4 +33,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TMoveOnToArticle* m_moveOn = nullptr;
 };

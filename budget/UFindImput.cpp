@@ -5,6 +5,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,6 +29,7 @@ TfrmFindImput::TfrmFindImput(QWidget* parent)
     edChap = edits.chap;
     edArt = edits.art;
     edPar = edits.par;
+    m_moveOn = edits.moveOn;
     layout->addLayout(grid);
 
     auto* buttons = new QHBoxLayout;
@@ -55,7 +57,33 @@ void TfrmFindImput::edChapChange()
 {
     btnOk->setEnabled(!edChap->text().trimmed().isEmpty());
     if (edChap->text().size() == 5)
-        edArt->setFocus();
+        m_moveOn->Move();
+}
+
+TMoveOnToArticle::TMoveOnToArticle(QLineEdit* article) : QObject(article), m_article(article)
+{
+    article->installEventFilter(this);
+}
+
+void TMoveOnToArticle::Move()
+{
+    m_article->setFocus();
+    m_moved = true;
+}
+
+bool TMoveOnToArticle::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_article || !m_moved)
+        return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress) {
+        m_moved = false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier)
+            return true;
+    } else if (event->type() == QEvent::FocusOut) {
+        m_moved = false;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 TImputationEdits AddImputationEdits(QWidget* parent, QGridLayout* grid)
@@ -69,6 +97,7 @@ TImputationEdits AddImputationEdits(QWidget* parent, QGridLayout* grid)
         return e;
     };
     TImputationEdits edits{edit("edChap", 5, 70), edit("edArt", 2, 40), edit("edPar", 2, 40)};
+    edits.moveOn = new TMoveOnToArticle(edits.art);
     const char* captions[] = {"Chap.", "Art.", "Par."};
     QLineEdit* fields[] = {edits.chap, edits.art, edits.par};
     for (int i = 0; i < 3; ++i) {

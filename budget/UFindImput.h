@@ -4,6 +4,7 @@
 // has closed with OK, and looks the budget line up in its own rows.
 
 #include <QDialog>
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -13,6 +14,7 @@ class QGridLayout;
 class QLineEdit;
 class QPushButton;
 class QWidget;
+class TMoveOnToArticle;
 
 class TfrmFindImput : public QDialog {
     Q_OBJECT
@@ -28,14 +30,37 @@ public:
     // Typing in the chapter: OK only with a chapter; five characters ("21-05")
     // move on to the article.
     void edChapChange();
+
+private:
+    TMoveOnToArticle* m_moveOn = nullptr;
+};
+
+// The move of a search dialog from its chapter to its article once the
+// chapter is typed whole ("21-05"). The user, who may not expect it, often
+// types Tab next to leave the chapter as from any field: that Tab stays in
+// the article, where the focus already is, instead of moving on a second time.
+class TMoveOnToArticle : public QObject {
+public:
+    explicit TMoveOnToArticle(QLineEdit* article);
+    // The focus to the article; the next key, when it is Tab, does nothing.
+    void Move();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLineEdit* m_article;
+    bool m_moved = false;
 };
 
 // The chapter, article and paragraph edits of a search dialog, centred under
-// their captions "Chap.", "Art.", "Par." in the first two rows of `grid`.
+// their captions "Chap.", "Art.", "Par." in the first two rows of `grid`, and
+// the chapter's move on to the article.
 struct TImputationEdits {
     QLineEdit* chap = nullptr;
     QLineEdit* art = nullptr;
     QLineEdit* par = nullptr;
+    TMoveOnToArticle* moveOn = nullptr;
 };
 TImputationEdits AddImputationEdits(QWidget* parent, QGridLayout* grid);
 

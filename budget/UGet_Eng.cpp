@@ -46,12 +46,6 @@ TfrmGet_Eng::TfrmGet_Eng(QWidget* parent) : QDialog(parent)
         [](const Sheet& c) { return db::Value(c.sheet.id); });
     m_model->attachView(grdEng);
     SetSelectionColors(grdEng, palette().color(QPalette::Highlight), palette().color(QPalette::HighlightedText));
-    for (int c : {0, 1, 2, 3})
-        grdEng->setColumnWidth(c, c == 0 ? 60 : 45);
-    grdEng->setColumnWidth(4, 85);
-    for (int c : {5, 6, 7})
-        grdEng->setColumnWidth(c, 130);
-    grdEng->horizontalHeader()->setStretchLastSection(true);
     connect(grdEng, &QTableView::doubleClicked, this, Guarded([this] { btnOkClick(); }));
 
     mnSelect = MakeCommand(this, "mnSelect", QStringLiteral("Séléctionner"), [this] { btnOkClick(); });
@@ -96,6 +90,8 @@ void TfrmGet_Eng::ReadSheets()
 {
     TWaitCursor wait;
     m_model->setItems(m_store.CancellableSheets());
+    // Every column whole, "Date Visa" the last, in the dialog's width.
+    FitColumnsToContents(grdEng, 12);
     mnSelect->setEnabled(!m_model->isEmpty());
 }
 

@@ -78,6 +78,13 @@ bool TfrmListTree_Eng::ShowSheet(const QString& typed)
     MyTV->expand(node.parent());
     MyTV->expand(node);
     MyTV->setCurrentIndex(node);
+    // The sheet is shown under its budget line, with its own lines below it,
+    // as far as they fit: the budget line at the top, then the sheet's last
+    // line brought into view, then the sheet itself (a sheet too long for the
+    // tree's height at the top).
+    MyTV->scrollTo(node.parent(), QAbstractItemView::PositionAtTop);
+    const int lines = m_model->rowCount(node);
+    MyTV->scrollTo(lines > 0 ? m_model->index(lines - 1, 0, node) : node);
     MyTV->scrollTo(node);
     return true;
 }

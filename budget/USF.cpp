@@ -78,10 +78,12 @@ int ReadIndex(const QString& key, int defaultValue, int count)
     return i >= 0 && i < count ? i : defaultValue;
 }
 
+// A remembered date of another year (the one open when the window last
+// closed, before a switch of year) gives way to the default, of the open year.
 QDate ReadDate(const QString& key, const QDate& defaultValue)
 {
     const QDate d = ParseDate(IniReadString(IniPath, kSection, key));
-    return d.isValid() ? d : defaultValue;
+    return d.isValid() && d.year() == defaultValue.year() ? d : defaultValue;
 }
 
 int FiscalYearNumber()
@@ -204,6 +206,10 @@ void TfrmSF::BuildWindow()
     grdSF->setWordWrap(false);
     grdSF->horizontalHeader()->setHighlightSections(false);
     grdSF->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The title takes what the other columns leave of the visible width, which
+    // the vertical scroll bar narrows when it comes: the last column is never
+    // behind it.
+    GiveRestOfWidth(grdSF, colIntitule, 200);
     layout->addWidget(grdSF, 1);
 
     // The totals bar: each total under its column.
@@ -429,7 +435,6 @@ void TfrmSF::FitColumns()
     const QFontMetrics fm(bold);
     QHeaderView* header = grdSF->horizontalHeader();
     const QFontMetrics headerFm(header->font());
-    int fixed = 0;
     for (int c = 0; c < colCount; ++c) {
         if (c == colIntitule)
             continue;
@@ -442,16 +447,7 @@ void TfrmSF::FitColumns()
         if (QLabel* total = TotalOf(c))
             width = std::max(width, QFontMetrics(total->font()).horizontalAdvance(total->text()) + 16);
         grdSF->setColumnWidth(c, width);
-        fixed += width;
     }
-    m_fixedWidth = fixed;
-    FitTitle();
-}
-
-void TfrmSF::FitTitle()
-{
-    // The title takes what the other columns leave of the grid's width.
-    grdSF->setColumnWidth(colIntitule, std::max(grdSF->viewport()->width() - m_fixedWidth, 200));
     PlaceTotals();
 }
 
@@ -482,12 +478,6 @@ void TfrmSF::PlaceTotals()
         place(TotalOf(c), c, c);
 }
 
-void TfrmSF::resizeEvent(QResizeEvent* event)
-{
-    QDialog::resizeEvent(event);
-    FitTitle();
-}
-
 // ---- the spreadsheet export -----------------------------------------------
 
 void TfrmSF::mnExcelClick()
@@ -505,9 +495,12 @@ void TfrmSF::mnExcelClick()
                           + QStringLiteral(" :\r") + error);
         return;
     }
+    // Without an application to open it the workbook is still there: the
+    // user is told where, as information.
     if (!platform::OpenDocument(path))
-        ShowStandardError(QStringLiteral("Aucune application ne peut ouvrir le classeur.\rIl est enregistré sous : ")
-                          + path);
+        ShowStandardDialog(QStringLiteral("Aucune application ne peut ouvrir le classeur.\rIl est enregistré sous : ")
+                               + path,
+                           StdDialogType::Information, MsgButton::OK);
 }
 
 // ---- printing and correcting ------------------------------------------------

@@ -87,7 +87,6 @@ public:
 
 protected:
     void done(int result) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void BuildWindow();
@@ -95,14 +94,12 @@ private:
     // Shows the rows of SIT_FIN `grid` and the totals `totals`.
     void ShowSituation(const TSituationTotals& totals, TListingRows grid);
     void FitColumns();
-    void FitTitle();
     void PlaceTotals();
     QLabel* TotalOf(int column) const;
 
     QueryTableModel* m_model = nullptr;
     QWidget* pnlTotals = nullptr;
     QLabel* lTotaux = nullptr;
-    int m_fixedWidth = 0;   // the columns other than the title
     bool m_building = false;
 };
 

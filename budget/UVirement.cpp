@@ -490,8 +490,11 @@ void TfrmVirement::ModeChanged()
     for (TTransferGrid* grid : {grdDep, grdEco}) {
         grid->FinishEditing();
         grid->setSelectionBehavior(editing ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
+        // As in a spreadsheet, a key typed in the selected amount cell starts
+        // its edit (a click on a selected cell would otherwise hold the edit
+        // back for a double click's time and drop the keys typed meanwhile).
         grid->setEditTriggers(editing ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                                            | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
+                                            | QAbstractItemView::AnyKeyPressed
                                       : QAbstractItemView::NoEditTriggers);
         if (editing && grid->currentRow() >= 0)
             grid->setCurrentCell(grid->currentRow(), colMontant);

@@ -23,7 +23,7 @@ void OpenChangeYear(TfrmKivMain& main)
 {
     TfrmChangeYear dialog(&main);
     dialog.exec();
-    main.lFiscalYear->setText(QStringLiteral("Exercice : ") + FiscalYear);
+    main.ShowFiscalYear();
 }
 
 void OpenBackup(QWidget* parent)

@@ -332,11 +332,10 @@ void TfrmKivMain::FormCreate()
 
     // Texts of the title, the bottom panel and the status panels.
     m_panels[3]->setText(QStringLiteral("NT"));
-    lFiscalYear->setText(QStringLiteral("Exercice : ") + FiscalYear);
+    ShowFiscalYear();
     setWindowTitle(QString::fromUtf8(ApplicationTitle));
     lClient->setText(FacultyName);
     m_panels[0]->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
-    m_panels[1]->setText(FiscalYear);
     m_panels[2]->setText(VersionLabel);
     ShowDatabaseFolder();
 
@@ -366,6 +365,12 @@ QString TfrmKivMain::DatabaseFolder(const QString& dbPath)
     const int cut = std::max({dbPath.lastIndexOf(QLatin1Char('/')), dbPath.lastIndexOf(QLatin1Char('\\')),
                               dbPath.lastIndexOf(QLatin1Char(':'))});
     return cut < 0 ? QString() : dbPath.left(cut + 1);
+}
+
+void TfrmKivMain::ShowFiscalYear()
+{
+    lFiscalYear->setText(QStringLiteral("Exercice : ") + FiscalYear);
+    m_panels[1]->setText(FiscalYear);
 }
 
 void TfrmKivMain::ShowDatabaseFolder()

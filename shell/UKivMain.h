@@ -135,6 +135,9 @@ public:
 
     QAction* mnApropos0 = nullptr;
 
+    // "Exercice : " and the year in lExer1, the year in status panel 1: the
+    // year open (after a switch of year).
+    void ShowFiscalYear();
     // Status panel 4: the folder of DbPath (after a change of connection).
     void ShowDatabaseFolder();
     // The folder part of a database path, separator kept ("" when none).

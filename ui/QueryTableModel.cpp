@@ -122,6 +122,22 @@ void GiveRestOfWidth(QTableView* view, int column, int minimum)
     new TRestOfWidth(view, column, minimum);
 }
 
+void FitColumnsToContents(QTableView* view, int padding)
+{
+    QHeaderView* header = view->horizontalHeader();
+    header->setStretchLastSection(false);
+    view->resizeColumnsToContents();
+    int width = 2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < header->count(); ++c) {
+        if (view->isColumnHidden(c))
+            continue;
+        view->setColumnWidth(c, view->columnWidth(c) + padding);
+        width += view->columnWidth(c);
+    }
+    view->setMinimumWidth(width);
+    header->setStretchLastSection(true);
+}
+
 // ---------------------------------------------------------------------------
 // QueryTableModel
 

@@ -59,6 +59,11 @@ void FitTextColumn(QTableView* view, int column, const QString& widest, bool bol
 // changes width. The columns after it are then reached by scrolling only
 // when the view is too narrow for all of them.
 void GiveRestOfWidth(QTableView* view, int column, int minimum);
+// Each column of `view` as wide as its title and the texts of its rows need,
+// with `padding` more between columns, the last one stretched over what is
+// left; the view made at least that wide, its vertical scroll bar included,
+// so that the window showing it opens with every column whole.
+void FitColumnsToContents(QTableView* view, int padding);
 
 class QueryTableModel : public TShownRowsProxy {
     Q_OBJECT

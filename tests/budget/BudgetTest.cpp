@@ -459,6 +459,44 @@ TEST_F(Allocation, APrimitiveBudgetNeverTakesA0001HeldByAnotherSheet)
     EXPECT_EQ(Sheets(id)[1].number, QStringLiteral("0002"));
 }
 
+// A refusal the store decides on the locked line, after the window's checks
+// passed ("0001" given to another sheet while the save's question was on
+// screen), is told as the refusal it is, an information, never as an error;
+// nothing is stored and the entry stays to be saved again.
+TEST_F(Allocation, AStoresRefusalDuringTheSaveIsToldAsARefusal)
+{
+    const qint64 id = AddLine(QStringLiteral("21-05"), QStringLiteral("04"), QString(), QStringLiteral("Mutuelle"));
+    Open(id);
+    frm->btnEdit->click();
+    Put(frm->edMt_BP, QStringLiteral("1000"));
+    Put(frm->edDateEng_BP, QStringLiteral("12/01/2024"));
+    Put(frm->edMt_BS, QStringLiteral("200"));
+    Put(frm->edDateEng_BS, QStringLiteral("12/01/2024"));
+    QList<MessageCall> told;
+    const MessageResponder previous = CurrentMessageResponder();
+    SetMessageResponder([&](const MessageCall& call) {
+        told << call;
+        if (told.size() == 1) {   // the question on the amending budget's visa date
+            const qint64 sheet = DM->NextGeneratorValue(QStringLiteral("GEN_ENGAGEMENT_ID"));
+            Exec(QStringLiteral("INSERT INTO ENT_ENG (ID_ENG, NO_ENG, DATE_ENG, ID_FNM, MONTANT, OBJET, ORIGINE, "
+                                "ID_ORIGINE, STATUT) VALUES (:ID, '0001', :D, :F, 500, :OBJET, :ORIGINE, 9, :S)"),
+                 {{"ID", sheet}, {"D", QDate(2024, 2, 1)}, {"F", id}, {"OBJET", toDbValue(SheetObject::Economy)},
+                  {"ORIGINE", toDbValue(SheetOrigin::Transfer)}, {"S", SheetInForce}});
+            DM->CommitWork();
+        }
+        return call.buttons.testFlag(MsgButton::Yes) ? int(mrYes) : int(mrOk);
+    });
+    frm->btnPost->click();
+    SetMessageResponder(previous);
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_EQ(told[1].text, budget::FirstNumberTakenRefusal);
+    EXPECT_FALSE(told[1].standard);
+    EXPECT_EQ(told[1].type, int(mtInformation));
+    EXPECT_TRUE(frm->Editing());
+    EXPECT_TRUE(Line(id).bp.isZero());
+    EXPECT_TRUE(Line(id).bs.isZero());
+}
+
 // An amending budget entered before the primitive one leaves "0001" free, so
 // the primitive budget can still be entered afterwards.
 TEST_F(Allocation, AnAmendingBudgetFirstLeaves0001ForThePrimitiveBudget)

@@ -153,6 +153,11 @@ TEST_F(EngRegulTest, OrdersPickedForALineGiveTheSheetItsKindNumberAmountAndVisa)
     const auto uninstall = qScopeGuard([] { SetProgressDisplayFactory(nullptr); });
     messages->clear();
     frm->btnModif->click();
+    // While the header is edited, neither another sheet nor a print: what
+    // prints is what is stored.
+    EXPECT_FALSE(frm->MyNavigator->isEnabled());
+    EXPECT_FALSE(frm->btnPrint->isEnabled());
+    EXPECT_FALSE(frm->mnPrintFE_FB->isEnabled());
     frm->edNoVisa->setText(QStringLiteral("CF-12"));
     frm->edDateVisa->setText(QStringLiteral("25/06/2024"));
     frm->btnPost->click();
@@ -364,4 +369,6 @@ TEST_F(EngRegulTest, TheCopyDialogShowsEveryColumnAndWholeAmounts)
         EXPECT_LE(grid->columnViewportPosition(c) + grid->columnWidth(c), grid->viewport()->width());
     }
     EXPECT_EQ(grid->model()->index(0, 5).data().toString(), QStringLiteral("3 502 207.55"));
+    // The selected row on yellow.
+    EXPECT_EQ(grid->palette().color(QPalette::Highlight), QColor(Qt::yellow));
 }

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -157,6 +158,9 @@ TEST_F(EngagementTest, AVisaFreezesTheLinesAndOnlyTheLastSheetOfALineCanGo)
     ASSERT_EQ(last, frm->IdEng);
     EXPECT_TRUE(frm->mnDelete->isEnabled());
     frm->btnModif->click();
+    // Browsing waits for the entry's save or cancel.
+    EXPECT_FALSE(frm->MyNavigator->isEnabled());
+    EXPECT_FALSE(frm->mnFind->isEnabled());
     frm->edNoVisa->setText(QStringLiteral("V-7"));
     frm->edDateVisa->setText(QStringLiteral("02/03/2024"));
     messages->answer(mrYes);   // a visa later than the sheet: asked
@@ -223,6 +227,32 @@ TEST_F(EngagementTest, TheDeletionIsDecidedOnTheSheetAsItStandsNow)
         EXPECT_EQ(frm->IdEng, shown);
         frm->close();
     }
+}
+
+// A refusal the store decides as it removes a line (a visa given by another
+// user while the question was on screen) is told as the refusal it is, an
+// information, never as an error; the line stays.
+TEST_F(EngagementTest, AStoresRefusalIsToldAsARefusal)
+{
+    const qint64 sheet = Sheet({rows::Expense(ExpenseKind::Invoice, line, supplier, Money("100"))});
+    auto frm = Open(sheet);
+    ASSERT_TRUE(frm->mnDelDet->isEnabled());
+    frm->grdDep->setCurrentIndex(frm->grdDep->model()->index(0, 0));
+    QList<MessageCall> told;
+    const MessageResponder previous = CurrentMessageResponder();
+    SetMessageResponder([&](const MessageCall& call) {
+        told << call;
+        if (told.size() == 1)
+            Write([&] { rows::Exec(QStringLiteral("UPDATE ENT_ENG SET NO_VISA='V-9' WHERE ID_ENG=:ID"), {{"ID", sheet}}); });
+        return call.buttons.testFlag(MsgButton::Yes) ? int(mrYes) : int(mrOk);
+    });
+    frm->btnDelDet->click();
+    SetMessageResponder(previous);
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_EQ(told[1].text, QStringLiteral("Fiche visée, modification impossible !"));
+    EXPECT_FALSE(told[1].standard);
+    EXPECT_EQ(told[1].type, int(mtInformation));
+    EXPECT_EQ(CommittedLines(QStringLiteral("DET_ENG"), QStringLiteral("ID_ENG"), sheet).size(), 1);
 }
 
 TEST_F(EngagementTest, ACancelledSheetShowsItsCancellationAndKeepsItsLines)

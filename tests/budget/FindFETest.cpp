@@ -21,6 +21,8 @@ TEST(FindFE, AChapterIsTypedStraightIntoTheArticleAndTheNumberIsPadded)
     QApplication::processEvents();
     EXPECT_EQ(QStringLiteral("22-03"), dlg.edChap->text());
     EXPECT_TRUE(dlg.edArt->hasFocus());
+    QTest::keyClick(dlg.edArt, Qt::Key_Tab);
+    EXPECT_TRUE(dlg.edArt->hasFocus());   // the Tab typed to leave the chapter does not move twice
     dlg.edArt->setText(QStringLiteral("01"));
     dlg.edPar->setText(QStringLiteral(" "));
     dlg.edNoFE->setText(QStringLiteral("2"));

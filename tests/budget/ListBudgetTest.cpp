@@ -210,6 +210,8 @@ TEST(FindImput, OkNeedsAChapterAndFieldsMoveOnByThemselves)
     EXPECT_TRUE(find.edChap->hasFocus());
     QTest::keyClicks(find.edChap, QStringLiteral("5"));
     EXPECT_TRUE(find.edArt->hasFocus());     // five characters: on to the article
+    QTest::keyClick(find.edArt, Qt::Key_Tab);
+    EXPECT_TRUE(find.edArt->hasFocus());     // the Tab typed to leave the chapter does not move twice
     QTest::keyClick(find.edArt, Qt::Key_Return);
     EXPECT_TRUE(find.edPar->hasFocus());
     QTest::keyClick(find.edPar, Qt::Key_Return);

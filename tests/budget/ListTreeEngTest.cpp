@@ -110,7 +110,9 @@ TEST_F(ListTreeEngTest, DuplicateLinesGetOneNodeEachAndTheSearchFindsASheetByNum
     const qint64 b = rows::BudgetLine(QStringLiteral("21-01"), QStringLiteral("01"), QString(), QStringLiteral("B"));
     const qint64 c = rows::BudgetLine(QStringLiteral("20-01"), QStringLiteral("01"), QString(), QStringLiteral("C"));
     Sheet(a, "0003", QDate(2024, 2, 1), "3", SheetObject::Expense, SheetOrigin::User);
-    Sheet(b, "0002", QDate(2024, 2, 1), "2", SheetObject::Expense, SheetOrigin::User);
+    const qint64 b2 = Sheet(b, "0002", QDate(2024, 2, 1), "2", SheetObject::Expense, SheetOrigin::User);
+    for (int n = 1; n <= 3; ++n)
+        Line(b2, n, LineObject::Expense, 9000 + n, "1");
     Sheet(a, "0001", QDate(2024, 1, 1), "1", SheetObject::Economy, SheetOrigin::PrimitiveBudget, a);
     Sheet(b, "0001", QDate(2024, 1, 1), "1", SheetObject::Economy, SheetOrigin::PrimitiveBudget, b);
     Sheet(c, "0007", QDate(2024, 1, 1), "7", SheetObject::Expense, SheetOrigin::User);
@@ -119,6 +121,12 @@ TEST_F(ListTreeEngTest, DuplicateLinesGetOneNodeEachAndTheSearchFindsASheetByNum
     w.show();
     const QAbstractItemModel& m = *w.Tree();
     ASSERT_EQ(m.rowCount(), 3);
+    // A tree five rows high: what the search shows is what fits in it.
+    w.MyTV->setFixedHeight(5 * w.MyTV->visualRect(m.index(0, 0)).height() + 2 * w.MyTV->frameWidth());
+    QApplication::processEvents();
+    const auto inView = [&](const QModelIndex& node) {
+        return w.MyTV->viewport()->rect().contains(w.MyTV->visualRect(node));
+    };
     const auto numbers = [&](int row) {
         QStringList out;
         for (const QString& t : Children(m, m.index(row, 0)))
@@ -135,9 +143,11 @@ TEST_F(ListTreeEngTest, DuplicateLinesGetOneNodeEachAndTheSearchFindsASheetByNum
         const char* typed;
         int line;        // the budget-line node of the sheet found; -1: none
         int sheet;
+        bool lineInView; // the budget line fits in the tree with the sheet and its lines
     };
     const Case cases[] = {
-        {"0002", 2, 1}, {"2", 2, 1}, {" 7 ", 0, 0}, {"0001", 1, 0}, {"0009", -1, -1}, {"00001", -1, -1},
+        {"0002", 2, 1, false}, {"2", 2, 1, false}, {" 7 ", 0, 0, true},
+        {"0001", 1, 0, true},  {"0009", -1, -1, false}, {"00001", -1, -1, false},
     };
     for (const Case& k : cases) {
         messages->clear();
@@ -152,6 +162,13 @@ TEST_F(ListTreeEngTest, DuplicateLinesGetOneNodeEachAndTheSearchFindsASheetByNum
         const QModelIndex current = w.MyTV->currentIndex();
         EXPECT_EQ(current, m.index(k.sheet, 0, m.index(k.line, 0))) << k.typed;
         EXPECT_TRUE(w.MyTV->isExpanded(current.parent())) << k.typed;
+        // The sheet in view with its lines, and its budget line above when they fit.
+        EXPECT_TRUE(inView(current)) << k.typed;
+        const int lines = m.rowCount(current);
+        if (lines > 0) {
+            EXPECT_TRUE(inView(m.index(lines - 1, 0, current))) << k.typed;
+        }
+        EXPECT_EQ(inView(current.parent()), k.lineInView) << k.typed;
     }
 }
 

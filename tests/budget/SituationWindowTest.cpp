@@ -142,6 +142,8 @@ TEST_F(SituationWindow, SettingsAreReadWhenShownAndWrittenWhenClosed)
     IniWriteString(IniPath, QStringLiteral("SIT_FIN"), QStringLiteral("SECTION"), QStringLiteral("9"));
     IniWriteString(IniPath, QStringLiteral("SIT_FIN"), QStringLiteral("DATE_D"), QStringLiteral("31/02/2024"));
     EXPECT_EQ(Ini("DATE_F"), QString());
+    // A date remembered in another year (before a switch of year) is not kept either.
+    IniWriteString(IniPath, QStringLiteral("SIT_FIN"), QStringLiteral("DATE_F"), QStringLiteral("05/04/2023"));
     Open();
     EXPECT_EQ(frm->cmbSection->currentIndex(), 1);
     EXPECT_EQ(frm->edDateD->text(), QStringLiteral("01/01/2024"));
@@ -422,6 +424,7 @@ TEST_F(SituationWindow, ExportWritesTheWorkbookAndOpensIt)
     ASSERT_EQ(opened.size(), 2);
     ASSERT_EQ(messages->calls().size(), 2);
     EXPECT_TRUE(messages->calls()[1].standard);
+    EXPECT_EQ(messages->calls()[1].type, int(StdDialogType::Information));
     EXPECT_TRUE(messages->texts()[1].contains(opened[1]));
     EXPECT_TRUE(QFile::exists(opened[1]));
 }

@@ -56,17 +56,22 @@ protected:
                 return e;
         return nullptr;
     }
-    // Types `text` in the amount cell of the row, then leaves the cell.
+    // Types `text` in the amount cell of the row as in a spreadsheet: a click
+    // on the cell, selected already, then the keys, the first of which opens
+    // the cell's editor in place of what it held (an empty amount: a blank,
+    // erased); then leaves the cell.
     void TypeAmount(TTransferGrid* grid, int row, const QString& text, bool leave = true)
     {
         grid->setFocus();
         grid->setCurrentCell(row, TfrmVirement::colMontant);
-        grid->edit(grid->currentIndex());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->currentIndex()).center());
+        QTest::keyClicks(grid, text.isEmpty() ? QStringLiteral(" ") : text.left(1));
         QLineEdit* editor = Editor(grid);
         ASSERT_TRUE(editor != nullptr) << "no editor in row " << row;
-        editor->selectAll();
-        QTest::keyClick(editor, Qt::Key_Delete);
-        QTest::keyClicks(editor, text);
+        if (text.isEmpty())
+            QTest::keyClick(editor, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(editor, text.mid(1));
         if (leave)
             Leave(editor);
     }
