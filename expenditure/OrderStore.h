@@ -11,7 +11,7 @@
 // locked before the lines are read, so that two users changing the lines of
 // one order run one after the other.
 
-#include "core/Currency.h"
+#include "money/Currency.h"
 #include "core/Refusal.h"
 #include "data/Codes.h"
 #include "documents/DocumentLines.h"

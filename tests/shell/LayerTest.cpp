@@ -2,7 +2,7 @@
 // security; the areas -> the documents of reports/ (a folder each, the
 // order pages' shared pieces in reports/orders) -> the report frame; the areas
 // -> documents; all of them -> ui, data -> core -> controls, db, platform,
-// rtf -> money (core/Currency); the report engine knows nothing of the business. A wrong-way include is
+// rtf -> money; the report engine knows nothing of the business. A wrong-way include is
 // a fault even when it happens to compile. The build holds each library to the
 // libraries it links (cmake/CheckIncludes.cmake); this table is the same
 // picture by folder.
@@ -20,19 +20,10 @@
 
 namespace {
 
-// Money (the Currency type) lives in core/ but is a layer of its own, beneath
-// the database and the controls.
-bool IsMoney(const QString& relativePath)
-{
-    return relativePath == QLatin1String("core/Currency.h") || relativePath == QLatin1String("core/Currency.cpp");
-}
-
 // The folder a source file or an include belongs to, as the layers name them:
-// the folders of reports/ are layers of their own, and so is money.
+// the folders of reports/ are layers of their own.
 QString LayerOf(const QString& relativePath)
 {
-    if (IsMoney(relativePath))
-        return QStringLiteral("money");
     const QStringList parts = relativePath.split(QLatin1Char('/'));
     if (parts.first() == QLatin1String("reports") && parts.size() > 2)
         return parts[0] + QLatin1Char('/') + parts[1];
@@ -45,12 +36,6 @@ QSet<QString> Folders(std::initializer_list<const char*> names)
     for (const char* name : names)
         folders.insert(QString::fromLatin1(name));
     return folders;
-}
-
-// The folder that holds a layer's files.
-QString FolderOf(const QString& layer)
-{
-    return layer == QLatin1String("money") ? QStringLiteral("core") : layer;
 }
 
 const QHash<QString, QSet<QString>>& Allowed()
@@ -136,9 +121,9 @@ TEST(Layers, IncludesRunFromHigherLayersToLowerOnesOnly)
     QStringList wrongWay;
     int checked = 0;
     for (auto it = Allowed().cbegin(); it != Allowed().cend(); ++it) {
-        for (const auto& [relative, target] : IncludesUnder(FolderOf(it.key()))) {
+        for (const auto& [relative, target] : IncludesUnder(it.key())) {
             if (LayerOf(relative) != it.key())
-                continue; // a folder of reports/ and money are checked under their own names
+                continue; // a folder of reports/ is checked under its own name
             const QString to = LayerOf(target);
             if (!Allowed().contains(to))
                 continue; // not a folder of the program
