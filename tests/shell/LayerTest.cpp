@@ -7,10 +7,11 @@
 // libraries below core know nothing of the business. The finer rules below
 // (budget and expenditure, stores and the widgets) are by folder and file.
 
+#include "common/SourceTree.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -37,24 +38,14 @@ QString LayerOf(const QString& relativePath)
 // (the including file, the included one), both from the source root.
 QList<QPair<QString, QString>> IncludesUnder(const QString& folder)
 {
-    const QDir root(QStringLiteral(VOREL_SOURCE_DIR));
     const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s+\"([^\"]+)\""),
                                      QRegularExpression::MultilineOption);
     QList<QPair<QString, QString>> includes;
-    QDirIterator files(root.filePath(folder), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
-                       QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString path = files.next();
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            ADD_FAILURE() << path.toStdString();
-            continue;
-        }
-        const QString text = QString::fromUtf8(file.readAll());
-        for (auto m = include.globalMatch(text); m.hasNext();) {
+    for (const QString& path : SourceTree::Files(folder)) {
+        for (auto m = include.globalMatch(SourceTree::Text(path)); m.hasNext();) {
             const QString target = m.next().captured(1);
             if (target.contains(QLatin1Char('/')))
-                includes.append({root.relativeFilePath(path), target});
+                includes.append({path, target});
         }
     }
     return includes;
@@ -127,28 +118,23 @@ TEST(Layers, EveryFileOfTheProgramBelongsToOneLibraryOfTheBuildsTable)
             owners[file] << lib;
     }
 
-    const QDir root(QStringLiteral(VOREL_SOURCE_DIR));
     // The tests, tools and benchmarks stand outside the layers; cmake/ is the
     // build's own.
     const QSet<QString> outside{QStringLiteral("tests"), QStringLiteral("tools"), QStringLiteral("bench"),
                                 QStringLiteral("cmake")};
     QStringList astray;
     int seen = 0;
-    for (const QString& folder : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (outside.contains(folder) || root.exists(folder + QStringLiteral("/CMakeCache.txt")))
-            continue; // a build tree holds generated code, not ours
-        QDirIterator files(root.filePath(folder), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
-                           QDirIterator::Subdirectories);
-        while (files.hasNext()) {
-            const QString relative = root.relativeFilePath(files.next());
-            ++seen;
-            if (owners.value(relative).size() != 1)
-                astray << relative + QStringLiteral(": ") + owners.value(relative).join(QLatin1Char(' '));
-        }
+    for (const QString& relative : SourceTree::Files()) {
+        if (outside.contains(relative.section(QLatin1Char('/'), 0, 0)))
+            continue;
+        ++seen;
+        if (owners.value(relative).size() != 1)
+            astray << relative + QStringLiteral(": ") + owners.value(relative).join(QLatin1Char(' '));
     }
     EXPECT_GT(seen, 0);
     EXPECT_TRUE(astray.isEmpty()) << astray.join(QLatin1Char('\n')).toStdString();
-    EXPECT_FALSE(root.exists(QStringLiteral("app"))) << "the old catch-all folder is back";
+    EXPECT_FALSE(QDir(QStringLiteral(VOREL_SOURCE_DIR)).exists(QStringLiteral("app")))
+        << "the old catch-all folder is back";
 }
 
 // The include check holds each library to what it links; a circle of links
