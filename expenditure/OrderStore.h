@@ -81,8 +81,8 @@ public:
     // The order locked for the operation (data/ShownRow.h, LockRow); false
     // when it is gone.
     bool LockOrder(qint64 idMdt);
-    // Locks the series of order numbers before a number is checked and
-    // stored (data/NumberSeries.h): two saves giving orders a number run one
+    // Takes the lock of the order numbers before a number is checked and
+    // stored (data/NumberLocks.h): two saves giving orders a number run one
     // after the other, so that two orders never take one number.
     void LockNumbers();
     // A new header; its key is drawn here. Returns the key.
