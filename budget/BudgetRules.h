@@ -4,7 +4,7 @@
 // primitive-budget sheet, the amending budget with its visa date and the date
 // of its sheet, and whether the amending sheet may go.
 
-#include "core/Currency.h"
+#include "money/Currency.h"
 #include "core/Refusal.h"
 
 #include <QDate>

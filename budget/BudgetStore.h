@@ -11,7 +11,7 @@
 #include "budget/BudgetRules.h"
 #include "budget/CreditPolicy.h"
 #include "budget/SheetStore.h"
-#include "core/Currency.h"
+#include "money/Currency.h"
 #include "data/ListingRows.h"
 #include "data/ShownRow.h"
 

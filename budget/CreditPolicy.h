@@ -11,7 +11,7 @@
 // line short there whose question was not answered Yes stops the write, and
 // the window asks it before trying again.
 
-#include "core/Currency.h"
+#include "money/Currency.h"
 #include "core/Refusal.h"
 
 #include <QDate>

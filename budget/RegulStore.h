@@ -19,7 +19,7 @@
 // of its line at most.
 
 #include "budget/SheetRow.h"
-#include "core/Currency.h"
+#include "money/Currency.h"
 #include "data/Codes.h"
 #include "documents/DocumentLines.h"
 

@@ -7,7 +7,7 @@
 // regularisation sheet has neither until its first line), and writes a new
 // header through one binding.
 
-#include "core/Currency.h"
+#include "money/Currency.h"
 #include "data/Codes.h"
 
 #include <QDate>

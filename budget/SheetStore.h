@@ -15,7 +15,7 @@
 // lines: every change of lines runs SyncHeader in the same transaction.
 
 #include "budget/SheetRow.h"
-#include "core/Currency.h"
+#include "money/Currency.h"
 #include "data/Codes.h"
 #include "documents/DocumentLines.h"
 #include "documents/ExpenseDocument.h"

@@ -6,7 +6,7 @@
 // standing out.
 
 #include "budget/SheetRules.h"
-#include "core/Currency.h"
+#include "money/Currency.h"
 #include "data/ShownRow.h"
 #include "documents/DocumentBrowsing.h"
 

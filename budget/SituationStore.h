@@ -27,7 +27,7 @@
 // - balance = revised credits - payments; rate = payments / revised credits
 //   x 100, cut to two decimals (0 without revised credits).
 
-#include "core/Currency.h"
+#include "money/Currency.h"
 #include "data/ListingRows.h"
 #include "data/SituationRow.h"
 #include "db/Database.h"

@@ -5,7 +5,7 @@
 // budget/CreditPolicy.h).
 
 #include "budget/TransferStore.h"
-#include "core/Currency.h"
+#include "money/Currency.h"
 #include "core/Refusal.h"
 
 #include <QList>

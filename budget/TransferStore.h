@@ -12,7 +12,7 @@
 
 #include "budget/CreditPolicy.h"
 #include "budget/SheetStore.h"
-#include "core/Currency.h"
+#include "money/Currency.h"
 #include "data/ListingRows.h"
 
 #include <QDate>

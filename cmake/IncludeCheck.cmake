@@ -3,7 +3,8 @@
 # belongs to another library of the list that it does not link itself (its
 # own target_link_libraries, not what comes through the libraries it links).
 # The table of the libraries, their sources and their links is written at
-# configure time; cmake/CheckIncludes.cmake reads it.
+# configure time (layers/libraries.cmake in the build tree):
+# cmake/CheckIncludes.cmake reads it, and so does the layer test.
 function(vorel_include_check)
   set(table ${CMAKE_BINARY_DIR}/layers/libraries.cmake)
   set(text "# The libraries, their sources and the libraries each links (made by CMakeLists.txt).\n")
@@ -11,8 +12,13 @@ function(vorel_include_check)
   set(all_sources)
   foreach(lib IN LISTS ARGN)
     get_target_property(sources ${lib} SOURCES)
+    get_target_property(source_dir ${lib} SOURCE_DIR)
     set(own)
     foreach(source IN LISTS sources)
+      # A source named from its target's folder (add_executable(vorel shell/main.cpp)).
+      if(NOT IS_ABSOLUTE "${source}" AND EXISTS ${source_dir}/${source})
+        set(source ${source_dir}/${source})
+      endif()
       if(source MATCHES "\\.(h|cpp)$" AND IS_ABSOLUTE "${source}"
          AND source MATCHES "^${CMAKE_SOURCE_DIR}/" AND NOT source MATCHES "/cmake/empty\\.cpp$")
         list(APPEND own ${source})

@@ -2,7 +2,6 @@
 
 #include "core/GlobalState.h"
 #include "core/MessageBox.h"
-#include "db/Database.h"
 #include "platform/Calculator.h"
 
 #include <QCollator>
@@ -226,18 +225,6 @@ QString DateText(const QDate& date)
     return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
-QString DateToSqlText(const QDate& date)
-{
-    return QStringLiteral("%1/%2/%3")
-        .arg(date.year())
-        .arg(date.month(), 2, 10, QLatin1Char('0'))
-        .arg(date.day(), 2, 10, QLatin1Char('0'));
-}
-
-int MonthOfDate(const QDate& date) { return date.month(); }
-
-int YearOfDate(const QDate& date) { return date.year(); }
-
 Currency TruncateDecimals(int decimals, Currency amount)
 {
     if (decimals >= 4)
@@ -272,19 +259,6 @@ bool IsNumberText(const QString& text)
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);   // C locale, whatever the machine's
     return ok && std::isfinite(value);
-}
-
-QString BuildConditionList(const QString& field, const QString& op, const QString& conjunction,
-                           const QStringList& values)
-{
-    QString result;
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        if (i > 0)
-            result += QLatin1Char(' ') + conjunction + QLatin1Char(' ');
-        result += QLatin1Char('(') + field + QLatin1Char(' ') + op + QLatin1Char(' ')
-            + db::QuoteText(values[i]) + QLatin1Char(')');
-    }
-    return result;
 }
 
 void SetPanelEditColors(QWidget* panel, bool editing)

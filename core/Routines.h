@@ -4,7 +4,7 @@
 // variants, padding, date conversions, amount cleaning and truncation, SQL
 // condition lists, edit colouring, the calculator and text metrics.
 
-#include "core/Currency.h"
+#include "money/Currency.h"
 
 #include <QDate>
 #include <QSize>
@@ -48,10 +48,6 @@ QString PadRight(const QString& text, const QString& pad, int width);
 QDate ParseDate(const QString& text);
 // "dd/MM/yyyy"; empty for an invalid date.
 QString DateText(const QDate& date);
-// "yyyy/MM/dd", for the few SQL texts that embed a date.
-QString DateToSqlText(const QDate& date);
-int MonthOfDate(const QDate& date);
-int YearOfDate(const QDate& date);
 // `date` brought within the year `fiscalYear`: its first day for a date
 // before it, its last day for a date after it; unchanged when within it or
 // when `fiscalYear` is no year.
@@ -69,11 +65,6 @@ QString KeepCalcChars(const QString& text);
 // Whether the text reads as a number in the program's formats ("." before the
 // decimals, no grouping), whatever the machine's locale.
 bool IsNumberText(const QString& text);
-
-// "(FIELD OP 'v1') CONJ (FIELD OP 'v2')..." with each value quoted (inner
-// quotes doubled); empty for an empty list.
-QString BuildConditionList(const QString& field, const QString& op, const QString& conjunction,
-                           const QStringList& values);
 
 // Colours the direct child edits of `panel` (line edits, numeric edits, text
 // edits, combo boxes): EditColorActive when `editing` and the edit is enabled,

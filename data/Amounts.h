@@ -2,7 +2,7 @@
 // Amounts as the amount columns keep them (their largest, MaxStoredAmount,
 // is beside Currency).
 
-#include "core/Currency.h"
+#include "money/Currency.h"
 
 // The amount as the amount columns keep it: rounded to cents.
 inline Currency ToStoredCents(Currency amount)

@@ -5,7 +5,7 @@
 #include "core/MessageBox.h"
 #include "core/Pause.h"
 #include "data/Backup.h"
-#include "data/NumberSeries.h"
+#include "data/NumberLocks.h"
 #include "data/YearCreation.h"
 
 #include <QCoreApplication>
@@ -249,9 +249,9 @@ TDM::TOpening TDM::ConnectTo(const QString& path, const QString& fiscalYear, boo
     try {
         LURDO.open(db::ConnectParams{path, DbUser, DbPassword});
         AddIndexes();
-        const QString seriesRefused = AddNumberSeries(LURDO);
+        const QString seriesRefused = AddNumberLocks(LURDO);
         if (!seriesRefused.isEmpty())
-            ShowMessageBox(QStringLiteral("La table ") + NumberSeriesTable
+            ShowMessageBox(QStringLiteral("La table ") + NumberLocksTable
                                + QStringLiteral(" n'a pas pu être ajoutée à la base de données : deux utilisateurs "
                                                 "pourraient donner en même temps le même numéro à deux mandats, ou le même "
                                                 "code à deux imputations.\r\r")

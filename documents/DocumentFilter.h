@@ -7,9 +7,9 @@
 // whether the amounts are switched on or not. (The expense listing's
 // condition is its own: expenditure/ExpenseCriteria.h.)
 
-#include "core/Currency.h"
+#include "money/Currency.h"
 #include "data/Codes.h"
-#include "core/Currency.h"
+#include "money/Currency.h"
 #include "data/ListingRows.h"
 
 #include <QDate>

@@ -4,7 +4,7 @@
 // shows of their expense: kind, budget line and its label, beneficiary,
 // number and dates. One query per document, joined on keys, in line order.
 
-#include "core/Currency.h"
+#include "money/Currency.h"
 #include "data/Codes.h"
 #include "data/KeptStatement.h"
 

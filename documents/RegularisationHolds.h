@@ -14,7 +14,7 @@
 // regularisation and a change of the document at the same moment never both
 // commit. The refusal names the regularisation sheet.
 
-#include "core/Currency.h"
+#include "money/Currency.h"
 #include "data/Codes.h"
 
 #include <QList>

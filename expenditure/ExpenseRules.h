@@ -4,7 +4,7 @@
 // an expense's state lets the user change; the employer contributions of the
 // social-charge lines and the mission dates.
 
-#include "core/Currency.h"
+#include "money/Currency.h"
 #include "core/Refusal.h"
 #include "data/Codes.h"
 

@@ -17,7 +17,7 @@
 // - a salary expense to pay is worth the sum of its imputations: every change
 //   of its lines stores the new sum in the same transaction.
 
-#include "core/Currency.h"
+#include "money/Currency.h"
 #include "data/Codes.h"
 #include "data/ListingRows.h"
 #include "data/ShownRow.h"

@@ -3,7 +3,7 @@
 #include "core/GlobalState.h"
 #include "core/Refusal.h"
 #include "core/Routines.h"
-#include "data/NumberSeries.h"
+#include "data/NumberLocks.h"
 #include "data/ShownRow.h"
 #include "data/UDM.h"
 #include "db/Database.h"
@@ -79,7 +79,7 @@ bool TOrderStore::LockOrder(qint64 idMdt)
 
 void TOrderStore::LockNumbers()
 {
-    LockNumberSeries(NumberSeries::PaymentOrders);
+    TakeNumberLock(NumberLock::PaymentOrders);
 }
 
 TDocumentLines TOrderStore::Lines(qint64 idMdt)

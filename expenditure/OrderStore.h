@@ -11,7 +11,7 @@
 // locked before the lines are read, so that two users changing the lines of
 // one order run one after the other.
 
-#include "core/Currency.h"
+#include "money/Currency.h"
 #include "core/Refusal.h"
 #include "data/Codes.h"
 #include "documents/DocumentLines.h"
@@ -81,8 +81,8 @@ public:
     // The order locked for the operation (data/ShownRow.h, LockRow); false
     // when it is gone.
     bool LockOrder(qint64 idMdt);
-    // Locks the series of order numbers before a number is checked and
-    // stored (data/NumberSeries.h): two saves giving orders a number run one
+    // Takes the lock of the order numbers before a number is checked and
+    // stored (data/NumberLocks.h): two saves giving orders a number run one
     // after the other, so that two orders never take one number.
     void LockNumbers();
     // A new header; its key is drawn here. Returns the key.

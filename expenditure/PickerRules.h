@@ -10,7 +10,7 @@
 // the selection row to make current as its row. Questions go through the `ask`
 // callback (true for Yes).
 
-#include "core/Currency.h"
+#include "money/Currency.h"
 #include "core/Refusal.h"
 #include "data/Codes.h"
 

@@ -3,7 +3,7 @@
 #include "core/GlobalState.h"
 #include "data/Codes.h"
 #include "data/KeptStatement.h"
-#include "data/NumberSeries.h"
+#include "data/NumberLocks.h"
 #include "data/ShownRow.h"
 #include "data/UDM.h"
 
@@ -479,7 +479,7 @@ TVerdict TNomenclatureStore::CodeRefusal(const TBudgetLineEntry& line)
 
 void TNomenclatureStore::LockCodes(qint64 idFnm)
 {
-    LockNumberSeries(NumberSeries::BudgetLineCodes);
+    TakeNumberLock(NumberLock::BudgetLineCodes);
     if (idFnm > 0)
         LockRow(QStringLiteral("FNM"), QStringLiteral("ID_FNM"), idFnm);
 }

@@ -176,7 +176,7 @@ public:
     TVerdict CodeRefusal(const TBudgetLineEntry& line);
 
     // Locks, for the caller's write operation, the codes of the nomenclature
-    // (their series, data/NumberSeries.h) and the line `idFnm` (none: -1):
+    // (their lock, data/NumberLocks.h) and the line `idFnm` (none: -1):
     // an insert, a change of code and a deletion, each deciding on the codes
     // of the lines, run one after the other.
     void LockCodes(qint64 idFnm);

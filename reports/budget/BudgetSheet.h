@@ -16,7 +16,7 @@
 #include "reports/commitments/CommitmentSheet.h"
 #include "reports/engine/DesignSnapshot.h"
 
-#include "core/Currency.h"
+#include "money/Currency.h"
 #include "data/Codes.h"
 
 #include <QDate>

@@ -13,7 +13,7 @@
 
 #include "reports/ReportForm.h"
 
-#include "core/Currency.h"
+#include "money/Currency.h"
 
 #include <functional>
 

@@ -17,7 +17,7 @@
 #include "reports/ReportForm.h"
 #include "reports/engine/RowSource.h"
 
-#include "core/Currency.h"
+#include "money/Currency.h"
 #include "data/Codes.h"
 
 #include <QDate>

@@ -22,7 +22,7 @@
 #include "reports/ReportForm.h"
 #include "reports/engine/DesignSnapshot.h"
 
-#include "core/Currency.h"
+#include "money/Currency.h"
 #include "data/Codes.h"
 
 #include <QDate>

@@ -7,7 +7,7 @@
 // outward; the banks and grades, small code tables, are read once each. No
 // query runs per line.
 
-#include "core/Currency.h"
+#include "money/Currency.h"
 #include "data/Codes.h"
 
 #include <QDate>

@@ -10,7 +10,7 @@
 // Totals always cover every line of the order, what it pays; a form that
 // cannot show every row that makes them prints nothing and says why.
 
-#include "core/Currency.h"
+#include "money/Currency.h"
 #include "data/Codes.h"
 
 #include <QDate>

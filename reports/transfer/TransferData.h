@@ -6,7 +6,7 @@
 // every document). Every document prints from this, so each amount it shows
 // is made of the order's own lines.
 
-#include "core/Currency.h"
+#include "money/Currency.h"
 #include "data/Codes.h"
 
 #include <QDate>

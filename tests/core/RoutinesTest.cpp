@@ -133,15 +133,6 @@ TEST(TextRoutines, PaddingStrippingAndCalcChars)
     EXPECT_EQ(KeepCalcChars("(4*2)/-1"), "4*2/-1");
 }
 
-TEST(DateRoutines, SqlTextMonthAndYear)
-{
-    const QDate d(2012, 3, 5);
-    EXPECT_EQ(DateToSqlText(d), "2012/03/05");
-    EXPECT_EQ(DateToSqlText(QDate(2024, 12, 31)), "2024/12/31");
-    EXPECT_EQ(MonthOfDate(d), 3);
-    EXPECT_EQ(YearOfDate(d), 2012);
-}
-
 // A proposed date is today within the open fiscal year: the budget of next
 // year prepared in December proposes its 1 January, a year being closed in
 // January its 31 December.
@@ -196,15 +187,6 @@ TEST(IsNumberText, FollowsProcessFormatsNotLocale)
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsNumberText(QString::fromLatin1(c.text)), c.number) << '"' << c.text << '"';
-}
-
-TEST(BuildConditionList, QuotesEveryValue)
-{
-    EXPECT_EQ(BuildConditionList("ID_MDT", "=", "OR", {}), "");
-    EXPECT_EQ(BuildConditionList("ID_MDT", "=", "OR", {"3", "7"}), "(ID_MDT = '3') OR (ID_MDT = '7')");
-    EXPECT_EQ(BuildConditionList("NOM", "<>", "AND", {"l'eau"}), "(NOM <> 'l''eau')");
-    EXPECT_EQ(BuildConditionList("A", "LIKE", "OR", {"x", "y", "z"}),
-              "(A LIKE 'x') OR (A LIKE 'y') OR (A LIKE 'z')");
 }
 
 TEST(SetPanelEditColors, ColoursOnlyDirectChildEdits)

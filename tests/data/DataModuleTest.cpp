@@ -2,7 +2,7 @@
 // year, the indexes added at opening, the commit routine, and the shared
 // questions about budget lines and documents.
 #include "core/GlobalState.h"
-#include "data/NumberSeries.h"
+#include "data/NumberLocks.h"
 #include "data/UDM.h"
 #include "data/WriteGuard.h"
 #include "data/YearCreation.h"
@@ -230,12 +230,12 @@ TEST_F(DataModuleTest, OpeningAddsItsIndexesToAnOlderDatabaseOnce)
     EXPECT_TRUE(messages.calls().isEmpty()) << messages.texts().join(" | ").toStdString();
 }
 
-// The series of numbers that saves lock: added to a year file that lacks
-// them, once; locked by one save at a time.
-TEST_F(DataModuleTest, OpeningAddsTheNumberSeriesThatSavesLock)
+// The locks that saves of typed numbers take: added to a year file that
+// lacks them, once; held by one save at a time.
+TEST_F(DataModuleTest, OpeningAddsTheNumberLocksThatSavesTake)
 {
-    const auto seriesRows = [] {
-        db::Query q(DM->LURDO, QStringLiteral("SELECT ID_SERIE, SERIE FROM ") + NumberSeriesTable);
+    const auto lockRows = [] {
+        db::Query q(DM->LURDO, QStringLiteral("SELECT ID_SERIE, SERIE FROM ") + NumberLocksTable);
         q.open();
         QStringList out;
         for (int r = 0; r < q.rowCount(); ++r)
@@ -244,41 +244,41 @@ TEST_F(DataModuleTest, OpeningAddsTheNumberSeriesThatSavesLock)
     };
     const QStringList expected{QStringLiteral("1 ENT_MDT"), QStringLiteral("2 FNM")};
 
-    // A year file made before the series: the opening adds them, once.
+    // A year file made before the locks: the opening adds them, once.
     delete DM;
     DM = nullptr;
     {
         db::Connection older;
         older.open(year->params());
-        older.execute(QStringLiteral("DROP TABLE ") + NumberSeriesTable);
+        older.execute(QStringLiteral("DROP TABLE ") + NumberLocksTable);
         older.commit();
     }
     MessageRecorder messages;
     DM = new TDM();
-    EXPECT_EQ(seriesRows(), expected);
+    EXPECT_EQ(lockRows(), expected);
     delete DM;
     DM = new TDM();
-    EXPECT_EQ(seriesRows(), expected);
+    EXPECT_EQ(lockRows(), expected);
     EXPECT_TRUE(messages.calls().isEmpty()) << messages.texts().join(" | ").toStdString();
 
-    // A save holds the series: another one is refused at once, as a change in
-    // progress; once the first ends, the second locks it.
+    // A save holds the lock: another one is refused at once, as a change in
+    // progress; once the first ends, the second takes it.
     db::Connection other;
     other.open(year->params());
-    db::Query otherLock(other, QStringLiteral("SELECT ID_SERIE FROM ") + NumberSeriesTable
+    db::Query otherLock(other, QStringLiteral("SELECT ID_SERIE FROM ") + NumberLocksTable
                                    + QStringLiteral(" WHERE ID_SERIE=1 WITH LOCK"));
     other.beginWrite();
     otherLock.open();
     try {
         TWriteGuard write;
-        LockNumberSeries(NumberSeries::PaymentOrders);
-        ADD_FAILURE() << "the series was locked twice";
+        TakeNumberLock(NumberLock::PaymentOrders);
+        ADD_FAILURE() << "the lock was taken twice";
     } catch (const db::DbError& e) {
         EXPECT_TRUE(e.isConflict()) << e.message().toStdString();
     }
     other.commit();
     TWriteGuard write;
-    LockNumberSeries(NumberSeries::PaymentOrders);
+    TakeNumberLock(NumberLock::PaymentOrders);
     write.Commit();
 }
 

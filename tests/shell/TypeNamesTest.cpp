@@ -7,11 +7,10 @@
 // and benchmarks; a type in an anonymous namespace, inside a function or
 // inside another type is out of reach of the linker and does not count.
 
+#include "common/SourceTree.h"
+
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QMap>
 #include <QRegularExpression>
 #include <QStringList>
@@ -220,25 +219,11 @@ TEST(TypeNames, TheScanFindsTheDefinitionsAtNamespaceScope)
 
 TEST(TypeNames, NoTwoTypesOfTheProgramShareOneName)
 {
-    const QDir root(QStringLiteral(VOREL_SOURCE_DIR));
     QMap<QString, QStringList> where; // qualified name -> files defining it
-    QStringList folders = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& folder : std::as_const(folders)) {
-        // Build trees (build/, build-sanitize/, ...) hold generated code, not ours.
-        if (root.exists(folder + QStringLiteral("/CMakeCache.txt")))
-            continue;
-        QDirIterator files(root.filePath(folder), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
-                           QDirIterator::Subdirectories);
-        while (files.hasNext()) {
-            const QString path = files.next();
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly)) {
-                ADD_FAILURE() << path.toStdString();
-                continue;
-            }
-            for (const QString& type : TypesDefined(QString::fromUtf8(file.readAll())))
-                where[type] << root.relativeFilePath(path);
-        }
+    // The whole tree but the build trees (build/, build-sanitize/, ...), whose code is generated.
+    for (const QString& path : SourceTree::Files()) {
+        for (const QString& type : TypesDefined(SourceTree::Text(path)))
+            where[type] << path;
     }
     EXPECT_TRUE(where.contains(QStringLiteral("TfrmKivMain"))) << "the scan missed the main window";
     QStringList twice;

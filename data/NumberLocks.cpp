@@ -1,56 +1,56 @@
-#include "data/NumberSeries.h"
+#include "data/NumberLocks.h"
 
 #include "data/ShownRow.h"
 #include "db/Database.h"
 
-const QString NumberSeriesTable = QStringLiteral("T_NUMEROTATION");
+const QString NumberLocksTable = QStringLiteral("T_NUMEROTATION");
 
 namespace {
 
-struct Series {
-    NumberSeries id;
+struct Lock {
+    NumberLock id;
     const char* name;
 };
-const Series AllSeries[] = {
-    {NumberSeries::PaymentOrders, "ENT_MDT"},
-    {NumberSeries::BudgetLineCodes, "FNM"},
+const Lock AllLocks[] = {
+    {NumberLock::PaymentOrders, "ENT_MDT"},
+    {NumberLock::BudgetLineCodes, "FNM"},
 };
 
 } // namespace
 
-void LockNumberSeries(NumberSeries series)
+void TakeNumberLock(NumberLock lock)
 {
     try {
-        LockRow(NumberSeriesTable, QStringLiteral("ID_SERIE"), qint64(series));
+        LockRow(NumberLocksTable, QStringLiteral("ID_SERIE"), qint64(lock));
     } catch (const db::DbError& e) {
-        // Another save holds the series: this one is refused. A file without
+        // Another save holds the lock: this one is refused. A file without
         // the table is numbered as before.
         if (e.isConflict())
             throw;
     }
 }
 
-QString AddNumberSeries(db::Connection& connection)
+QString AddNumberLocks(db::Connection& connection)
 {
     try {
         db::Query table(connection, QStringLiteral("SELECT 1 AS F FROM RDB$RELATIONS WHERE RDB$RELATION_NAME=:NAME"));
-        table.setParam(QStringLiteral("NAME"), NumberSeriesTable);
+        table.setParam(QStringLiteral("NAME"), NumberLocksTable);
         table.open();
         if (table.isEmpty()) {
-            connection.execute(QStringLiteral("CREATE TABLE ") + NumberSeriesTable
+            connection.execute(QStringLiteral("CREATE TABLE ") + NumberLocksTable
                                + QStringLiteral(" (ID_SERIE SMALLINT NOT NULL, SERIE VARCHAR(20), "
-                                                "CONSTRAINT PK_") + NumberSeriesTable
+                                                "CONSTRAINT PK_") + NumberLocksTable
                                + QStringLiteral(" PRIMARY KEY (ID_SERIE))"));
             connection.commit();
         }
-        for (const Series& s : AllSeries) {
-            db::Query row(connection, QStringLiteral("SELECT 1 AS F FROM ") + NumberSeriesTable
+        for (const Lock& s : AllLocks) {
+            db::Query row(connection, QStringLiteral("SELECT 1 AS F FROM ") + NumberLocksTable
                                           + QStringLiteral(" WHERE ID_SERIE=:ID"));
             row.setParam(QStringLiteral("ID"), qint64(s.id));
             row.open();
             if (!row.isEmpty())
                 continue;
-            db::Query add(connection, QStringLiteral("INSERT INTO ") + NumberSeriesTable
+            db::Query add(connection, QStringLiteral("INSERT INTO ") + NumberLocksTable
                                           + QStringLiteral(" (ID_SERIE, SERIE) VALUES (:ID, :NAME)"));
             add.setParam(QStringLiteral("ID"), qint64(s.id));
             add.setParam(QStringLiteral("NAME"), QString::fromLatin1(s.name));
@@ -63,11 +63,11 @@ QString AddNumberSeries(db::Connection& connection)
         } catch (const db::DbError&) {
         }
         // Another run of the program may have added it meanwhile: only a
-        // series still missing is a refusal to report.
+        // lock still missing is a refusal to report.
         try {
-            db::Query row(connection, QStringLiteral("SELECT COUNT(*) AS N FROM ") + NumberSeriesTable);
+            db::Query row(connection, QStringLiteral("SELECT COUNT(*) AS N FROM ") + NumberLocksTable);
             row.open();
-            if (!row.isEmpty() && db::toInt(row.at(0, 0)) >= int(std::size(AllSeries)))
+            if (!row.isEmpty() && db::toInt(row.at(0, 0)) >= int(std::size(AllLocks)))
                 return {};
         } catch (const db::DbError&) {
         }

@@ -1,4 +1,4 @@
-#include "core/Currency.h"
+#include "money/Currency.h"
 
 #include <cmath>
 #include <limits>
