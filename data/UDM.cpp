@@ -137,7 +137,11 @@ void TDM::RollbackWork()
     } catch (...) {
         // The transaction is dropped all the same; the next write starts a new one.
     }
-    ShowMessageBox(CommitFailedText, mtError, MsgButton::OK);
+}
+
+TRefusal TDM::NotStoredRefusal()
+{
+    return OperationRefusal(CommitFailedText);
 }
 
 qint64 TDM::NextGeneratorValue(const QString& generatorName)
@@ -158,11 +162,9 @@ qint64 TDM::NextKey(const QString& generatorName)
     for (const auto& [generator, rows] : KeyedDocuments)
         if (generatorName.compare(QLatin1String(generator), Qt::CaseInsensitive) == 0)
             what = QString::fromUtf8(rows);
-    ShowMessageBox(QStringLiteral("Le nombre maximal de %1 d'un exercice (32 767) est atteint : "
-                                  "impossible d'en ajouter.\rRien n'a été enregistré.")
-                       .arg(what),
-                   mtError, MsgButton::OK);
-    Abort();
+    throw TRefusalError(OperationRefusal(QStringLiteral("Le nombre maximal de %1 d'un exercice (32 767) est atteint : "
+                                                        "impossible d'en ajouter.\rRien n'a été enregistré.")
+                                             .arg(what)));
 }
 
 void TDM::RequestProgramEnd()

@@ -4,6 +4,7 @@
 // database (creating and seeding a missing one through data/YearCreation.h).
 // The shared questions about budget lines and documents are DM->Queries().
 
+#include "core/Refusal.h"
 #include "data/BudgetQueries.h"
 #include "db/Database.h"
 
@@ -21,20 +22,23 @@ public:
     // The one connection every window's queries run on.
     db::Connection LURDO;
 
-    // Commits the write transaction; on failure rolls back and shows "Les
-    // informations n'ont pas été enregistrées ! Elles ont été restaurées.";
-    // never throws. Returns whether the commit succeeded. Windows end their
-    // writes through a write guard (data/WriteGuard.h), which calls it.
+    // Commits the write transaction; on failure rolls it back. Never throws,
+    // tells nothing: returns whether the commit succeeded, and the caller
+    // tells a failure through NotStoredRefusal(). Windows end their writes
+    // through a write guard (data/WriteGuard.h), which calls it.
     bool CommitWork();
+    // A commit the engine refused, as the user is told it (as an error): "Les
+    // informations n'ont pas été enregistrées ! Elles ont été restaurées."
+    static TRefusal NotStoredRefusal();
     qint64 NextGeneratorValue(const QString& generatorName);
 
     // The key of a row about to be inserted, drawn from `generatorName`; call
     // it only when inserting (an edit keeps its row's key). The keys of a
     // year's documents are SMALLINT columns: once the generator passes
-    // MaxSmallKey, the insert is refused with a French message naming what
-    // the year can hold no more of ("Le nombre maximal de dépenses d'un
-    // exercice (32 767) est atteint ..."), and the handler is abandoned
-    // silently (EAbort), so a write operation around it writes nothing.
+    // MaxSmallKey, the insert is refused: the refusal of the whole operation
+    // (TRefusalError, told as an error) names what the year can hold no more
+    // of ("Le nombre maximal de dépenses d'un exercice (32 767) est atteint
+    // ..."), so a write operation around it writes nothing.
     // Generators: GEN_DEPENSE_ID (expenses), GEN_ENGAGEMENT_ID (commitment and
     // regularisation sheets together), GEN_MDT (payment orders), GEN_VIR
     // (transfers), GEN_DET_SAL_ID (salary lines).
@@ -109,7 +113,7 @@ private:
     bool OfferConnectionDialog();
     void RequestProgramEnd();
 
-    // Rolls the write transaction back and shows the commit routine's message.
+    // Rolls the write transaction back.
     void RollbackWork();
 
     // The write guards alive, and whether an inner one was left without its

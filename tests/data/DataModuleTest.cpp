@@ -370,6 +370,9 @@ TEST_F(DataModuleTest, AFailedCommitRollsBackTheWholeGroupAndSaysSoOnce)
     c.execute(QStringLiteral("INSERT INTO FAC (ID_FAC, LIBELLE) VALUES (1, 'kept?')"));
     c.execute(QStringLiteral("INSERT INTO FAC (ID_FAC, LIBELLE) VALUES (2, 'REFUSE')"));
     EXPECT_FALSE(DM->CommitWork());
+    // The module tells nothing; whoever tells the user shows its refusal.
+    EXPECT_TRUE(messages.calls().isEmpty());
+    ShowRefusal(TDM::NotStoredRefusal(), nullptr);
     ASSERT_EQ(messages.calls().size(), 1);
     EXPECT_EQ(messages.calls()[0].text,
               QStringLiteral("Les informations n'ont pas été enregistrées ! Elles ont été restaurées."));

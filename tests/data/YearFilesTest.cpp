@@ -293,8 +293,13 @@ TEST(YearCreation, KeysPastTheSmallIntLimitAreRefused)
         c.commit();
         MessageRecorder messages;
         EXPECT_EQ(DM->NextKey(generator), 32767);
-        EXPECT_THROW(DM->NextKey(generator), EAbort); // the handler is abandoned silently
+        // The refusal of the whole operation: the handler is abandoned, the
+        // message told as an error.
+        EXPECT_FALSE(RunGuarded([&] { DM->NextKey(generator); }));
         EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(k.message)});
+        ASSERT_EQ(messages.calls().size(), 1);
+        EXPECT_FALSE(messages.calls()[0].standard);
+        EXPECT_EQ(messages.calls()[0].type, int(mtError));
     }
 }
 
