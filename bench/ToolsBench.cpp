@@ -77,7 +77,7 @@ void SwitchToExistingYear(benchmark::State& state)
 {
     bool toNext = true;
     for (auto _ : state) {
-        if (!SwitchFiscalYear(toNext ? QStringLiteral("2025") : BenchFiscalYear, true))
+        if (!SwitchFiscalYear(toNext ? QStringLiteral("2025") : BenchFiscalYear, true).Moved())
             state.SkipWithError("switch failed");
         toNext = !toNext;
     }
@@ -89,7 +89,7 @@ void SwitchToNewYear(benchmark::State& state)
     const QString made = DbWorkDir + YearFileName(QStringLiteral("2026"));
     for (auto _ : state) {
         // Seeded from 2025, a copy of the full-scale year beside it.
-        if (!SwitchFiscalYear(QStringLiteral("2026"), true))
+        if (!SwitchFiscalYear(QStringLiteral("2026"), true).Moved())
             state.SkipWithError("switch failed");
         state.PauseTiming();
         SwitchFiscalYear(BenchFiscalYear, true);

@@ -53,8 +53,13 @@ bool RunGuarded(const std::function<void()>& fn)
         return true;
     } catch (const EAbort&) {
     } catch (const TRefusalError& e) {
-        // A store's refusal no window took up: told as any error that escapes.
-        ShowStandardError(e.refusal().message);
+        // A refusal of the whole operation is told as the windows tell it; a
+        // store's refusal of an entry no window took up, as any error that
+        // escapes.
+        if (e.refusal().whole)
+            ShowRefusal(e.refusal(), nullptr);
+        else
+            ShowStandardError(e.refusal().message);
     } catch (const db::DbError& e) {
         ShowStandardError(DatabaseErrorText(e));
     } catch (const std::exception& e) {

@@ -1,8 +1,9 @@
 #pragma once
 // The silent abort and the one guard every handler connected to a control runs
-// through. Qt never sees an exception: the silent abort is swallowed, any other
-// error (a database error, or a store's refusal no window took up, included)
-// is shown in the standard error box.
+// through. Qt never sees an exception: the silent abort is swallowed, a
+// refusal of a whole operation (core/Refusal.h) is told as an error in the
+// program's message box, and any other error (a database error, or a store's
+// refusal no window took up, included) is shown in the standard error box.
 
 #include <QString>
 #include <exception>

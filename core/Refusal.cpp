@@ -7,8 +7,8 @@
 void ShowRefusal(const TRefusal& refusal, QWidget* focus, int type)
 {
     if (!refusal.message.isEmpty())
-        ShowMessageBox(refusal.message, type, MsgButton::OK);
-    if (focus && focus->isEnabled())
+        ShowMessageBox(refusal.message, refusal.whole ? int(mtError) : type, MsgButton::OK);
+    if (!refusal.whole && focus && focus->isEnabled())
         focus->setFocus();
 }
 

@@ -1,8 +1,6 @@
 #include "data/AccessRights.h"
 
 #include "core/GlobalState.h"
-#include "core/Guard.h"
-#include "core/MessageBox.h"
 #include "data/UDM.h"
 
 #include <optional>
@@ -68,8 +66,7 @@ bool SessionUserGone()
     return q.isEmpty();
 }
 
-void DenyWriteAccess()
+TRefusal WriteNotAllowedRefusal()
 {
-    ShowMessageBox(QStringLiteral("Alerte de sécurité : Ecriture non autorisée !"), mtError, MsgButton::OK);
-    Abort();
+    return OperationRefusal(QStringLiteral("Alerte de sécurité : Ecriture non autorisée !"));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The current user's access to a main-menu item, as every window asks it.
 
+#include "core/Refusal.h"
 #include "data/MenuItems.h"
 
 #include <QString>
@@ -16,8 +17,10 @@ bool CanWrite(const QString& menuItemName, int userId);
 // starts (data/WriteGuard.h), so that a window opened before the deletion,
 // holding the write right it took then, writes nothing more.
 bool SessionUserGone();
-// Shows "Alerte de sécurité : Ecriture non autorisée !" and aborts silently.
-[[noreturn]] void DenyWriteAccess();
+// The refusal of a write the user may not make, told as an error: "Alerte de
+// sécurité : Ecriture non autorisée !". Windows refuse through
+// DenyWriteAccess (ui/FormKit.h); the write guard throws it.
+TRefusal WriteNotAllowedRefusal();
 
 // The key a menu item's rights row is stored under (T_SECUR.OBJECT_NAME): the
 // item name upper-cased and cut to 20 characters. Two items whose names share

@@ -1,7 +1,6 @@
 #include "data/Backup.h"
 
 #include "core/GlobalState.h"
-#include "core/MessageBox.h"
 #include "data/UDM.h"
 #include "data/YearCreation.h"
 #include "db/Database.h"
@@ -366,7 +365,7 @@ void TBackupJob::Finish(bool ok, const QString& message)
     m_outcome.ok = ok;
     m_outcome.message = message;
     m_outcome.file = ok ? m_target : QString();
-    DM->ReopenDatabase();
+    m_outcome.openings.append(DM->ReopenDatabase());
     emit Finished(m_outcome);
 }
 
@@ -413,7 +412,7 @@ void TRestoreJob::EndUnchanged()
     QFile::remove(m_restored);
     m_outcome.ok = false;
     if (!DM->LURDO.isOpen())
-        DM->ReopenDatabase();
+        m_outcome.openings.append(DM->ReopenDatabase());
     emit Finished(m_outcome);
 }
 
@@ -482,6 +481,7 @@ void TRestoreJob::MoveIntoPlace()
     }
     reachStep(RestoreStep::RestoredMovedIn);
     const TDM::TOpening opening = DM->ConnectTo(m_live, FiscalYear, false);
+    m_outcome.openings.append(opening);
     if (!opening.ok()) {
         // The old year goes back under its name, again in one rename.
         DM->CloseDatabase();
@@ -553,41 +553,35 @@ void RemoveRestoreLeftovers(const QString& path)
     }
 }
 
-bool OfferToPutBackYear(const QString& path, const QString& fiscalYear, const TRestoreLeftovers& found)
+TPutBackOffer PutBackOffer(const QString& path, const QString& fiscalYear, const TRestoreLeftovers& found)
 {
-    QString seen = QStringLiteral("La base de données de l'exercice ") + fiscalYear
-                   + QStringLiteral(" est introuvable :\r") + path
-                   + QStringLiteral("\r\rUne restauration interrompue a laissé à côté :");
+    TPutBackOffer offer;
+    offer.found = QStringLiteral("La base de données de l'exercice ") + fiscalYear
+                  + QStringLiteral(" est introuvable :\r") + path
+                  + QStringLiteral("\r\rUne restauration interrompue a laissé à côté :");
     if (!found.restored.isEmpty())
-        seen += QLatin1Char('\r') + found.restored
-                + (found.restoredWhole ? QStringLiteral(" (la base restaurée)")
-                                       : QStringLiteral(" (une restauration inachevée)"));
+        offer.found += QLatin1Char('\r') + found.restored
+                       + (found.restoredWhole ? QStringLiteral(" (la base restaurée)")
+                                              : QStringLiteral(" (une restauration inachevée)"));
     for (const QString& kept : found.kept)
-        seen += QLatin1Char('\r') + kept + QStringLiteral(" (l'exercice avant une restauration)");
-    seen += QStringLiteral("\r\r");
+        offer.found += QLatin1Char('\r') + kept + QStringLiteral(" (l'exercice avant une restauration)");
+    offer.found += QStringLiteral("\r\r");
 
-    QStringList offers;
-    QStringList questions;
-    if (!found.restored.isEmpty() && found.restoredWhole) {
-        offers << found.restored;
-        questions << QStringLiteral("Mettre la base restaurée en place comme base de l'exercice ?");
-    }
-    if (!found.kept.isEmpty()) {
-        offers << found.kept.first();
-        questions << QStringLiteral("Remettre en place l'exercice tel qu'il était avant la restauration :\r")
-                         + found.kept.first() + QStringLiteral(" ?");
-    }
-    for (int i = 0; i < offers.size(); ++i) {
-        if (ShowMessageBox(seen + questions[i], mtConfirmation, MsgButton::Yes | MsgButton::No) != mrYes)
-            continue;
-        // Under the year's name, never over a file that took it meanwhile.
-        QFile chosen(offers[i]);
-        if (chosen.rename(path))
-            return true;
-        ShowMessageBox(QStringLiteral("Le fichier ne peut pas être remis en place :\r") + offers[i]
-                           + QStringLiteral("\r") + chosen.errorString(),
-                       mtError, MsgButton::OK);
-        return false;
-    }
-    return false;
+    if (!found.restored.isEmpty() && found.restoredWhole)
+        offer.choices.append({found.restored, QStringLiteral("Mettre la base restaurée en place comme base de l'exercice ?")});
+    if (!found.kept.isEmpty())
+        offer.choices.append({found.kept.first(),
+                              QStringLiteral("Remettre en place l'exercice tel qu'il était avant la restauration :\r")
+                                  + found.kept.first() + QStringLiteral(" ?")});
+    return offer;
+}
+
+QString PutBackYear(const QString& file, const QString& path)
+{
+    // Under the year's name, never over a file that took it meanwhile.
+    QFile chosen(file);
+    if (chosen.rename(path))
+        return QString();
+    return QStringLiteral("Le fichier ne peut pas être remis en place :\r") + file + QStringLiteral("\r")
+           + chosen.errorString();
 }

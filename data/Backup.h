@@ -26,7 +26,10 @@
 // The jobs run while the event loop runs (the window repaints, its buttons
 // disabled); each emits Finished once, the connection open again.
 
+#include "data/UDM.h"
+
 #include <QDate>
+#include <QList>
 #include <QObject>
 #include <QProcess>
 #include <QString>
@@ -90,11 +93,22 @@ TRestoreLeftovers FindRestoreLeftovers(const QString& path);
 // and moving the restored file in): it is no copy of the year as it was.
 void RemoveRestoreLeftovers(const QString& path);
 
-// The year file `path` is missing beside what a restore left: says what was
-// found and offers to put back, in turn, the restored year (when whole) and
-// the latest year kept before a restore. Returns whether one was put back
-// under the year's name (never over a file of that name).
-bool OfferToPutBackYear(const QString& path, const QString& fiscalYear, const TRestoreLeftovers& found);
+// What the user is offered when the year file `path` is missing beside what a
+// restore left (`found`): what was found, then in turn the files that may be
+// put back under the year's name, each with its question: the restored year
+// (when whole), then the latest year kept before a restore.
+struct TPutBackOffer {
+    struct Choice {
+        QString file;
+        QString question;
+    };
+    QString found;
+    QList<Choice> choices;
+};
+TPutBackOffer PutBackOffer(const QString& path, const QString& fiscalYear, const TRestoreLeftovers& found);
+// Puts `file`, one of the offer's, back under the year's name `path`, never
+// over a file of that name. Empty when done; else what the user is told.
+QString PutBackYear(const QString& file, const QString& path);
 
 // What a backup or a restore came to.
 struct TToolOutcome {
@@ -116,6 +130,11 @@ struct TToolOutcome {
     Failure failure = Failure::None;
     QString reason;
     QString report;
+
+    // The openings of the year the job made, in their order, for the window
+    // to tell before the outcome: what each could not add to the year and,
+    // when the last left the year closed, its failure, as after any reopening.
+    QList<TDM::TOpening> openings;
 };
 
 // A file the backup tool could not read or write, and why, in its own words.

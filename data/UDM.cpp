@@ -2,8 +2,6 @@
 
 #include "core/GlobalState.h"
 #include "core/Guard.h"
-#include "core/MessageBox.h"
-#include "core/Pause.h"
 #include "data/Backup.h"
 #include "data/NumberLocks.h"
 #include "data/YearCreation.h"
@@ -95,14 +93,14 @@ TDM::TDM(QObject* parent) : QObject(parent)
     myQuery = std::make_unique<db::Query>(LURDO);
     m_queries = std::make_unique<BudgetQueries>(LURDO);
     try {
-        OpenDatabase();
-    } catch (const EAbort&) {
+        m_opening = OpenDatabase();
     } catch (const std::exception& e) {
-        // The year's database could not be created: the error is shown, and the
-        // program goes on as after a failed connection.
+        // The year's database could not be created: the program goes on as
+        // after a failed connection.
         const auto* dbError = dynamic_cast<const db::DbError*>(&e);
-        ShowStandardError(dbError ? DatabaseErrorText(*dbError) : QString::fromUtf8(e.what()));
-        HandleConnectionFailure();
+        m_opening = TOpening();
+        m_opening.result = TOpening::CreationFailed;
+        m_opening.reason = dbError ? DatabaseErrorText(*dbError) : QString::fromUtf8(e.what());
     }
 }
 
@@ -137,7 +135,11 @@ void TDM::RollbackWork()
     } catch (...) {
         // The transaction is dropped all the same; the next write starts a new one.
     }
-    ShowMessageBox(CommitFailedText, mtError, MsgButton::OK);
+}
+
+TRefusal TDM::NotStoredRefusal()
+{
+    return OperationRefusal(CommitFailedText);
 }
 
 qint64 TDM::NextGeneratorValue(const QString& generatorName)
@@ -158,11 +160,9 @@ qint64 TDM::NextKey(const QString& generatorName)
     for (const auto& [generator, rows] : KeyedDocuments)
         if (generatorName.compare(QLatin1String(generator), Qt::CaseInsensitive) == 0)
             what = QString::fromUtf8(rows);
-    ShowMessageBox(QStringLiteral("Le nombre maximal de %1 d'un exercice (32 767) est atteint : "
-                                  "impossible d'en ajouter.\rRien n'a été enregistré.")
-                       .arg(what),
-                   mtError, MsgButton::OK);
-    Abort();
+    throw TRefusalError(OperationRefusal(QStringLiteral("Le nombre maximal de %1 d'un exercice (32 767) est atteint : "
+                                                        "impossible d'en ajouter.\rRien n'a été enregistré.")
+                                             .arg(what)));
 }
 
 void TDM::RequestProgramEnd()
@@ -174,37 +174,21 @@ void TDM::RequestProgramEnd()
         QCoreApplication::exit(0);
 }
 
-void TDM::OpenDatabase()
+TDM::TOpening TDM::OpenDatabase()
 {
     if (LURDO.isOpen()) {
-        ShowInfo(QStringLiteral("Base connectée à la conception !"));
         RequestProgramEnd();
-        return;
+        TOpening connected;
+        connected.result = TOpening::AlreadyConnected;
+        return connected;
     }
-
     // A missing year is created only in local mode, and only complete.
-    const TOpening opening = ConnectTo(DbPath, FiscalYear, ServerAddress.isEmpty());
-    if (!opening.ok()) {
-        if (opening.result == TOpening::CreationFailed)
-            ShowStandardError(opening.reason);
-        else
-            ShowInfo(OpeningFailureText(opening, DbPath));
-        HandleConnectionFailure();
-        if (!LURDO.isOpen())
-            return;
-    }
-
-    ProcessMessages();
+    return ConnectTo(DbPath, FiscalYear, ServerAddress.isEmpty());
 }
 
-bool TDM::ReopenDatabase()
+TDM::TOpening TDM::ReopenDatabase()
 {
-    const TOpening opening = ConnectTo(DbPath, FiscalYear, false);
-    if (!opening.ok()) {
-        ShowInfo(OpeningFailureText(opening, DbPath));
-        HandleConnectionFailure();
-    }
-    return LURDO.isOpen();
+    return ConnectTo(DbPath, FiscalYear, false);
 }
 
 TDM::TOpening TDM::ConnectTo(const QString& path, const QString& fiscalYear, bool createMissing)
@@ -219,14 +203,12 @@ TDM::TOpening TDM::ConnectTo(const QString& path, const QString& fiscalYear, boo
         RemoveUnfinishedYear(path);
         if (!QFile::exists(path)) {
             // A year missing beside what a restore left is never replaced by
-            // an empty one: the user is offered to put the year back.
-            const TRestoreLeftovers left = FindRestoreLeftovers(path);
-            if (!left.empty() && !OfferToPutBackYear(path, fiscalYear, left)) {
+            // an empty one: the caller may offer to put the year back.
+            if (!FindRestoreLeftovers(path).empty()) {
+                opening.result = TOpening::LeftByRestore;
                 opening.reason = QStringLiteral("Aucune base vide n'a été créée à sa place.");
                 return opening;
             }
-        }
-        if (!QFile::exists(path)) {
             try {
                 CreateYear(path, PreviousYearFile(path, fiscalYear),
                            QStringLiteral("Initialisation de l'exercice ") + fiscalYear
@@ -248,15 +230,14 @@ TDM::TOpening TDM::ConnectTo(const QString& path, const QString& fiscalYear, boo
 
     try {
         LURDO.open(db::ConnectParams{path, DbUser, DbPassword});
-        AddIndexes();
-        const QString seriesRefused = AddNumberLocks(LURDO);
-        if (!seriesRefused.isEmpty())
-            ShowMessageBox(QStringLiteral("La table ") + NumberLocksTable
-                               + QStringLiteral(" n'a pas pu être ajoutée à la base de données : deux utilisateurs "
-                                                "pourraient donner en même temps le même numéro à deux mandats, ou le même "
-                                                "code à deux imputations.\r\r")
-                               + seriesRefused,
-                           mtWarning, MsgButton::OK);
+        if (const QString indexesRefused = AddIndexes(); !indexesRefused.isEmpty())
+            opening.warnings << indexesRefused;
+        if (const QString seriesRefused = AddNumberLocks(LURDO); !seriesRefused.isEmpty())
+            opening.warnings << QStringLiteral("La table ") + NumberLocksTable
+                                    + QStringLiteral(" n'a pas pu être ajoutée à la base de données : deux utilisateurs "
+                                                     "pourraient donner en même temps le même numéro à deux mandats, ou "
+                                                     "le même code à deux imputations.\r\r")
+                                    + seriesRefused;
     } catch (const std::exception& e) {
         LURDO.close();
         const auto* dbError = dynamic_cast<const db::DbError*>(&e);
@@ -274,6 +255,8 @@ TDM::TOpening TDM::ConnectTo(const QString& path, const QString& fiscalYear, boo
 
 QString TDM::OpeningFailureText(const TOpening& opening, const QString& path)
 {
+    if (opening.result == TOpening::AlreadyConnected)
+        return QStringLiteral("Base connectée à la conception !");
     if (opening.result == TOpening::InUse)
         return QStringLiteral("La base de données de l'exercice ") + FiscalYear
                + QStringLiteral(" est utilisée par un autre programme sur cet ordinateur "
@@ -327,7 +310,7 @@ QStringList TDM::PresentIndexes(const QStringList& names)
     return present;
 }
 
-void TDM::AddIndexes()
+QString TDM::AddIndexes()
 {
     const QStringList present = PresentIndexes(OpeningIndexNames());
     QStringList refused;
@@ -376,14 +359,13 @@ void TDM::AddIndexes()
         }
     }
     if (refused.isEmpty())
-        return;
+        return QString();
     const QString what = refused.size() == 1
                              ? QStringLiteral("L'index ") + refused.first()
                                    + QStringLiteral(" n'a pas pu être ajouté à la base de données")
                              : QStringLiteral("Les index ") + refused.join(QStringLiteral(", "))
                                    + QStringLiteral(" n'ont pas pu être ajoutés à la base de données");
-    ShowMessageBox(what + QStringLiteral(" : les listes et les documents qui s'en servent seront lents.\r\r") + reason,
-                   mtWarning, MsgButton::OK);
+    return what + QStringLiteral(" : les listes et les documents qui s'en servent seront lents.\r\r") + reason;
 }
 
 void TDM::CloseDatabase()

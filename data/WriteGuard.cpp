@@ -1,6 +1,5 @@
 #include "data/WriteGuard.h"
 
-#include "core/Guard.h"
 #include "data/AccessRights.h"
 #include "data/ShownRow.h"
 #include "data/UDM.h"
@@ -16,7 +15,7 @@ TWriteGuard::TWriteGuard()
         // anything is written (data/ShownRow.h). A refusal leaves nothing behind.
         try {
             if (SessionUserGone())
-                DenyWriteAccess();
+                throw TRefusalError(WriteNotAllowedRefusal());
             TSaveCheck::RunArmed();
         } catch (...) {
             try {
@@ -55,9 +54,9 @@ void TWriteGuard::Commit()
     if (m_dm->m_writeSpoiled) {
         m_dm->m_writeSpoiled = false;
         m_dm->RollbackWork();
-        Abort();
+        throw TRefusalError(TDM::NotStoredRefusal());
     }
     if (!m_dm->CommitWork())
-        Abort();
+        throw TRefusalError(TDM::NotStoredRefusal());
     TSaveCheck::OperationCommitted();
 }

@@ -6,19 +6,21 @@
 //     write.Commit();             // once, at the end of the operation
 //
 // Commit() ends the operation through the data module's CommitWork: when the
-// engine refuses the commit, everything is rolled back, the user is told
-// "Les informations n'ont pas été enregistrées ! Elles ont été restaurées.",
-// and Commit() throws the silent abort (EAbort). The handler is abandoned
-// there, so nothing after it can report success or leave the entry: a window
-// keeps what the user typed, in its mode, to be retried. A caller that must
-// answer "not saved" instead (a delete returning false) catches EAbort.
+// engine refuses the commit, everything is rolled back and Commit() throws
+// the refusal of the whole operation (TRefusalError, core/Refusal.h) that
+// tells the user "Les informations n'ont pas été enregistrées ! Elles ont été
+// restaurées." as an error, wherever it is shown (the window that takes up
+// its refusals, or the handler's guard). The handler is abandoned there, so
+// nothing after it can report success or leave the entry: a window keeps what
+// the user typed, in its mode, to be retried. A caller that must answer "not
+// saved" instead (a delete returning false) shows the refusal and answers so.
 //
 // A guard destroyed without Commit() (an error thrown by a statement, an early
 // return) rolls the whole operation back.
 //
-// The outermost guard refuses the operation ("Alerte de sécurité : Ecriture
-// non autorisée !", then the silent abort) when the session's user is no
-// longer a user of the year (data/AccessRights.h, SessionUserGone).
+// The outermost guard refuses the operation (TRefusalError, "Alerte de
+// sécurité : Ecriture non autorisée !" as an error) when the session's user is
+// no longer a user of the year (data/AccessRights.h, SessionUserGone).
 //
 // The outermost guard made while an edit's save is armed (data/ShownRow.h)
 // first locks the edited row and refuses, before any statement, when another
@@ -27,8 +29,8 @@
 // Guards nest: a guard made while another is alive joins it. Its Commit()
 // only marks its part done; the outermost guard commits, once, at its end. An
 // inner guard left without Commit() spoils the whole operation: the outermost
-// Commit() then rolls back, tells the user and aborts as for a refused commit,
-// so that no half of an operation is ever stored.
+// Commit() then rolls back and refuses as for a refused commit, so that no
+// half of an operation is ever stored.
 
 class TDM;
 
@@ -39,8 +41,8 @@ public:
     TWriteGuard(const TWriteGuard&) = delete;
     TWriteGuard& operator=(const TWriteGuard&) = delete;
 
-    // Ends this guard's part of the operation; see above. Throws EAbort when
-    // the operation could not be stored.
+    // Ends this guard's part of the operation; see above. Throws
+    // TRefusalError when the operation could not be stored.
     void Commit();
 
     // Whether this guard is the outermost one, the one that commits.

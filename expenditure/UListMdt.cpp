@@ -6,6 +6,7 @@
 #include "core/Routines.h"
 #include "data/AccessRights.h"
 #include "expenditure/OrderStore.h"
+#include "ui/FormKit.h"
 
 #include <QAction>
 #include <QHeaderView>

@@ -206,10 +206,11 @@ void TfrmFNMSQL::SaveRecord()
                 m_store.Update(line);
             write.Commit();
         }
-    } catch (const EAbort&) {
-        // A refused commit: the entry stays, in its mode, to be saved again.
-        throw;
     } catch (const TRefusalError& refused) {
+        // A refusal of the whole operation (a refused commit): the entry
+        // stays, in its mode, to be saved again.
+        if (refused.refusal().whole)
+            throw;
         // The code, refused once locked (another user gave it, or put the
         // line to use, meanwhile): nothing written, the entry stays.
         refuse(refused.refusal().message, edChap);

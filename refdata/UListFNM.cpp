@@ -9,6 +9,7 @@
 #include "core/MessageBox.h"
 #include "security/Rights.h"
 #include "refdata/UFNMSQL.h"
+#include "ui/FormKit.h"
 
 #include <QAction>
 #include <QBoxLayout>

@@ -8,6 +8,7 @@
 #include "core/MessageBox.h"
 #include "security/Rights.h"
 #include "refdata/UTableSQL.h"
+#include "ui/FormKit.h"
 
 #include <QAction>
 #include <QMenu>

@@ -9,6 +9,7 @@
 #include "data/AccessRights.h"
 #include "data/WriteGuard.h"
 #include "security/UPassWord.h"
+#include "ui/FormKit.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -27,6 +27,7 @@
 #include "security/UListUsers.h"
 #include "security/USecure.h"
 #include "shell/RefDataMenu.h"
+#include "ui/FormKit.h"
 #include "shell/ToolsMenu.h"
 
 #include <QAction>

@@ -142,7 +142,7 @@ void TSqlSession::Open(const QString& text, int firstRows)
         throw;
     }
     if (ownWrite && DM->LURDO.inTransaction() && !DM->CommitWork())
-        Abort();
+        throw TRefusalError(TDM::NotStoredRefusal());
     m_model->SetQuery(m_query.get());
 }
 

@@ -5,6 +5,7 @@
 #include "core/IniFile.h"
 #include "core/Pause.h"
 #include "data/UDM.h"
+#include "shell/Opening.h"
 #include "shell/UConnect.h"
 #include "shell/UInfos.h"
 #include "shell/UKivMain.h"
@@ -260,12 +261,13 @@ int RunProgram(QApplication& app)
     mainWindow = std::make_unique<TfrmKivMain>();
 
     // The data module opens the fiscal year's database, creating and seeding
-    // a missing one. It is destroyed before the main window.
+    // a missing one; what the opening found is told here (shell/Opening.h).
+    // It is destroyed before the main window.
     InstallInfosProgressDisplay();
     InstallConnectionDialog();
     std::unique_ptr<TDM> dataModule;
     if (!terminated) {
-        dataModule = std::make_unique<TDM>();
+        dataModule = OpenDataModule();
         DM = dataModule.get();
         // The engine's client library has set its own signal handlers by now.
         termination.Reclaim();

@@ -6,6 +6,7 @@
 #include "core/Pause.h"
 #include "data/AccessRights.h"
 #include "data/YearSwitch.h"
+#include "shell/Opening.h"
 #include "shell/UInfos.h"
 #include "ui/FormKit.h"
 
@@ -124,7 +125,7 @@ void TfrmChangeYear::btnOkClick()
     if (!m_canWrite && YearNeedsCreation(year))
         DenyWriteAccess();
     TWaitCursor wait;
-    const bool switched = SwitchFiscalYear(year, m_canWrite);
+    const bool switched = SwitchToYear(year, m_canWrite);
     ShowStatus();
     if (!switched)
         return;

@@ -7,6 +7,7 @@
 #include "data/UDM.h"
 #include "data/YearSwitch.h"
 #include "platform/FilePicker.h"
+#include "shell/Opening.h"
 #include "ui/FormKit.h"
 
 #include <QComboBox>
@@ -152,7 +153,7 @@ void TfrmConnect::btnOkClick()
     const QString path = remote ? address + QLatin1Char(':') + local : local;
 
     TWaitCursor wait;
-    if (!MoveConnection(path)) {
+    if (!MoveConnectionTo(path)) {
         ShowInfo(QStringLiteral("Impossible de se connecter à la base de données :\rBase de données : ") + path);
         return;
     }
@@ -177,7 +178,7 @@ void TfrmConnect::reject()
     // reopening.
     if (m_wasConnected && DM && !DM->LURDO.isOpen()) {
         QDialog::reject();
-        DM->ReopenDatabase();
+        TellReopenings({DM->ReopenDatabase()});
         return;
     }
     QDialog::reject();

@@ -6,6 +6,7 @@
 #include "core/MessageBox.h"
 #include "data/AccessRights.h"
 #include "platform/FilePicker.h"
+#include "shell/Opening.h"
 #include "ui/FormKit.h"
 
 #include <QApplication>
@@ -166,6 +167,8 @@ void TfrmSaveRestore::StartRun(int steps, int shownStep)
 
 void TfrmSaveRestore::EndRun(const TToolOutcome& outcome)
 {
+    // How the year came back after the run, told first.
+    TellReopenings(outcome.openings);
     m_outcome = outcome;
     m_outcome.message = OutcomeText(outcome);
     pBar->setValue(pBar->maximum());

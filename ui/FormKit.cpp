@@ -4,6 +4,8 @@
 #include "core/GlobalState.h"
 #include "core/Guard.h"
 #include "core/MessageBox.h"
+#include "core/Refusal.h"
+#include "data/AccessRights.h"
 #include "ui/UCalendar.h"
 
 #include <QAbstractButton>
@@ -493,6 +495,11 @@ void UseAsContextMenu(QWidget* widget, QMenu* menu)
 bool AskConfirmation(const QString& text)
 {
     return ShowMessageBox(text, mtConfirmation, MsgButton::Yes | MsgButton::No) == mrYes;
+}
+
+void DenyWriteAccess()
+{
+    Refuse(WriteNotAllowedRefusal(), nullptr);
 }
 
 bool AskDeletionTwice(const QString& warning, const QString& confirmation)

@@ -180,6 +180,10 @@ void UseAsContextMenu(QWidget* widget, QMenu* menu);
 
 // The confirmation box with Yes and No; true on Yes.
 bool AskConfirmation(const QString& text);
+// Refuses a write the user may not make: "Alerte de sécurité : Ecriture non
+// autorisée !" as an error (data/AccessRights.h), then the silent abort of
+// the handler.
+[[noreturn]] void DenyWriteAccess();
 // The two questions before a document is deleted for good: `warning` (a
 // warning box), then `confirmation`; true when both are answered Yes.
 bool AskDeletionTwice(const QString& warning, const QString& confirmation);

@@ -31,7 +31,9 @@ bool ConfirmAndDelete(const QString& question, const std::function<void()>& dele
     deletion();
     try {
         write.Commit();
-    } catch (const EAbort&) {
+    } catch (const TRefusalError& refused) {
+        // The commit refused: the user is told, nothing was deleted.
+        ShowRefusal(refused.refusal(), nullptr);
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include "core/GlobalState.h"
 #include "common/MessageRecorder.h"
 #include "data/YearCreation.h"
+#include "shell/Opening.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -57,7 +58,7 @@ void pointGlobalsAt(const QString& dir, const QString& year)
 TDM* openModule()
 {
     MessageRecorder messages;
-    auto* dm = new TDM();
+    auto* dm = OpenDataModule().release();
     EXPECT_TRUE(messages.calls().isEmpty()) << "message while opening: " << messages.texts().join(" | ").toStdString();
     EXPECT_TRUE(dm->LURDO.isOpen()) << "the year's database did not open";
     return dm;

@@ -4,6 +4,7 @@
 #include "data/ShownRow.h"
 #include "data/UDM.h"
 #include "data/WriteGuard.h"
+#include "shell/Opening.h"
 #include "common/MessageRecorder.h"
 #include "common/TestServer.h"
 #include "common/YearDb.h"
@@ -33,7 +34,7 @@ TEST(DataModuleRemote, OpensAYearThroughAServerAndNeverCreatesOne)
     DbWorkDir = server.folder();
     DbPath = server.remotePath(served);
     MessageRecorder messages;
-    DM = new TDM();
+    DM = OpenDataModule().release();
     ASSERT_TRUE(DM->LURDO.isOpen()) << messages.texts().join(" | ").toStdString();
     EXPECT_TRUE(messages.calls().isEmpty());
     db::Query proto(DM->LURDO, QStringLiteral("SELECT MON$REMOTE_PROTOCOL AS P FROM MON$ATTACHMENTS"
@@ -90,7 +91,7 @@ TEST(DataModuleRemote, OpensAYearThroughAServerAndNeverCreatesOne)
 
     // Another year that the server does not hold: the connection fails, nothing is created.
     DbPath = server.remotePath(server.folder() + QStringLiteral("KIV_DB_2025.FDB"));
-    DM = new TDM();
+    DM = OpenDataModule().release();
     EXPECT_FALSE(DM->LURDO.isOpen());
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Impossible de se connecter à la base de données ") + DbPath});
     EXPECT_TRUE(DM->ProgramEndRequested());

@@ -6,6 +6,7 @@
 #include "data/UDM.h"
 #include "data/WriteGuard.h"
 #include "data/YearCreation.h"
+#include "shell/Opening.h"
 #include "common/MessageRecorder.h"
 #include "common/YearDb.h"
 
@@ -91,7 +92,7 @@ TEST(DataModuleLifecycle, AMissingYearIsCreatedAndSeededWithItsKeysKept)
     YearDb year({QStringLiteral("2024"), false});
     makePreviousYear(AppDir + QStringLiteral("KIV_DB_2023.FDB"));
     MessageRecorder messages;
-    DM = new TDM();
+    DM = OpenDataModule().release();
     ASSERT_TRUE(DM->LURDO.isOpen());
     EXPECT_TRUE(messages.calls().isEmpty()) << messages.texts().join(" | ").toStdString();
     EXPECT_FALSE(DM->ProgramEndRequested());
@@ -143,7 +144,7 @@ TEST(DataModuleLifecycle, AMissingYearIsCreatedAndSeededWithItsKeysKept)
         prev.execute(QStringLiteral("INSERT INTO FAC (ID_FAC, LIBELLE) VALUES (2, 'Autre')"));
         prev.commit();
     }
-    DM = new TDM();
+    DM = OpenDataModule().release();
     ASSERT_TRUE(DM->LURDO.isOpen());
     EXPECT_TRUE(messages.calls().isEmpty());
     EXPECT_EQ(scalar(DM->LURDO, QStringLiteral("SELECT COUNT(*) FROM FAC")), 1);
@@ -175,7 +176,7 @@ TEST(DataModuleLifecycle, AFailedSeedingLeavesNoHalfMadeYear)
         YearDb year({QStringLiteral("2024"), false});
         k.spoil(AppDir + QStringLiteral("KIV_DB_2023.FDB"));
         MessageRecorder messages;
-        DM = new TDM();
+        DM = OpenDataModule().release();
         EXPECT_FALSE(DM->LURDO.isOpen());
         EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Impossible de se connecter à la base de données ") + DbPath});
         EXPECT_TRUE(DM->ProgramEndRequested());
@@ -188,7 +189,7 @@ TEST(DataModuleLifecycle, AYearThatCannotBeCreatedIsReportedAndEndsTheProgram)
     YearDb year({QStringLiteral("2024"), false});
     DbPath = year.dir() + QStringLiteral("no/such/folder/KIV_DB_2024.FDB");
     MessageRecorder messages;
-    DM = new TDM();
+    DM = OpenDataModule().release();
     EXPECT_FALSE(DM->LURDO.isOpen());
     ASSERT_EQ(messages.calls().size(), 1);
     EXPECT_TRUE(messages.calls()[0].standard); // the engine's own text in the standard error box
@@ -203,7 +204,7 @@ TEST(DataModuleLifecycle, RemoteModeNeverCreatesAMissingYear)
     ServerAddress = QStringLiteral("127.0.0.1");
     DbPath = year.dir() + QStringLiteral("KIV_DB_2024.FDB"); // as a local path: it must not be created
     MessageRecorder messages;
-    DM = new TDM();
+    DM = OpenDataModule().release();
     EXPECT_FALSE(DM->LURDO.isOpen());
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Impossible de se connecter à la base de données ") + DbPath});
     EXPECT_FALSE(QFile::exists(DbPath));
@@ -221,11 +222,11 @@ TEST_F(DataModuleTest, OpeningAddsItsIndexesToAnOlderDatabaseOnce)
     DM->LURDO.commit();
     delete DM;
     MessageRecorder messages;
-    DM = new TDM();
+    DM = OpenDataModule().release();
     for (const QString& name : names)
         EXPECT_TRUE(indexExists(DM->LURDO, name.toUtf8().constData())) << name.toStdString();
     delete DM;
-    DM = new TDM(); // indexes there already: silently nothing
+    DM = OpenDataModule().release(); // indexes there already: silently nothing
     EXPECT_TRUE(DM->LURDO.isOpen());
     EXPECT_TRUE(messages.calls().isEmpty()) << messages.texts().join(" | ").toStdString();
 }
@@ -254,10 +255,10 @@ TEST_F(DataModuleTest, OpeningAddsTheNumberLocksThatSavesTake)
         older.commit();
     }
     MessageRecorder messages;
-    DM = new TDM();
+    DM = OpenDataModule().release();
     EXPECT_EQ(lockRows(), expected);
     delete DM;
-    DM = new TDM();
+    DM = OpenDataModule().release();
     EXPECT_EQ(lockRows(), expected);
     EXPECT_TRUE(messages.calls().isEmpty()) << messages.texts().join(" | ").toStdString();
 
@@ -296,7 +297,7 @@ TEST_F(DataModuleTest, IndexesTheEngineRefusesAreNamedOnceAndTheOpeningGoesOn)
     DbUser = QStringLiteral("COMPTABLE");
     {
         MessageRecorder messages;
-        DM = new TDM();
+        DM = OpenDataModule().release();
         EXPECT_TRUE(DM->LURDO.isOpen());
         EXPECT_FALSE(DM->ProgramEndRequested());
         // The indexes in one warning; this user may not read the series of
@@ -317,7 +318,7 @@ TEST_F(DataModuleTest, IndexesTheEngineRefusesAreNamedOnceAndTheOpeningGoesOn)
     // The administrator's opening adds them, silently.
     DbUser = savedUser;
     MessageRecorder messages;
-    DM = new TDM();
+    DM = OpenDataModule().release();
     EXPECT_TRUE(messages.calls().isEmpty()) << messages.texts().join(" | ").toStdString();
     EXPECT_TRUE(indexExists(DM->LURDO, "DEPENSE_IDX1"));
     EXPECT_TRUE(indexExists(DM->LURDO, "DEPENSE_IDX2"));
@@ -347,7 +348,7 @@ TEST_F(DataModuleTest, AnIndexAnotherProgramAddsMeanwhileCountsAsPresent)
                 other.rollback();
         });
         MessageRecorder messages;
-        DM = new TDM();
+        DM = OpenDataModule().release();
         ends.join();
         EXPECT_TRUE(DM->LURDO.isOpen());
         EXPECT_TRUE(messages.calls().isEmpty()) << messages.texts().join(" | ").toStdString();
@@ -370,6 +371,9 @@ TEST_F(DataModuleTest, AFailedCommitRollsBackTheWholeGroupAndSaysSoOnce)
     c.execute(QStringLiteral("INSERT INTO FAC (ID_FAC, LIBELLE) VALUES (1, 'kept?')"));
     c.execute(QStringLiteral("INSERT INTO FAC (ID_FAC, LIBELLE) VALUES (2, 'REFUSE')"));
     EXPECT_FALSE(DM->CommitWork());
+    // The module tells nothing; whoever tells the user shows its refusal.
+    EXPECT_TRUE(messages.calls().isEmpty());
+    ShowRefusal(TDM::NotStoredRefusal(), nullptr);
     ASSERT_EQ(messages.calls().size(), 1);
     EXPECT_EQ(messages.calls()[0].text,
               QStringLiteral("Les informations n'ont pas été enregistrées ! Elles ont été restaurées."));

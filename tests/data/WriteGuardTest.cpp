@@ -55,15 +55,16 @@ protected:
                                     .arg(QLatin1String(label)));
     }
 
-    // Whether the operation ended in the silent abort.
-    static bool Aborts(const std::function<void()>& operation)
+    // Whether the operation, run as a handler is (core/Guard.h), was
+    // abandoned with the refusal of the whole operation told as an error in
+    // the program's message box.
+    bool Aborts(const std::function<void()>& operation)
     {
-        try {
-            operation();
-        } catch (const EAbort&) {
-            return true;
-        }
-        return false;
+        const qsizetype told = messages.calls().size();
+        if (RunGuarded(operation) || messages.calls().size() != told + 1)
+            return false;
+        const MessageCall& call = messages.calls().back();
+        return !call.standard && call.type == int(mtError) && call.buttons == MsgButtons(MsgButton::OK);
     }
 
     db::Connection other;   // sees only what was committed

@@ -7,6 +7,7 @@
 #include "data/Progress.h"
 #include "data/UDM.h"
 #include "data/YearCreation.h"
+#include "shell/Opening.h"
 #include "common/Isql.h"
 #include "common/MessageRecorder.h"
 #include "common/YearDb.h"
@@ -138,7 +139,7 @@ TEST(YearCreation, AStopMidwayLeavesNothingThatTheNextStartDoesNotRepair)
                 ASSERT_TRUE(QFile::copy(unfinished, onDisk));
                 throw std::runtime_error("stopped");
             });
-            DM = new TDM();
+            DM = OpenDataModule().release();
             EXPECT_FALSE(DM->LURDO.isOpen());
             EXPECT_EQ(messages.texts(),
                       QStringList{QStringLiteral("Impossible de se connecter à la base de données ") + DbPath});
@@ -151,7 +152,7 @@ TEST(YearCreation, AStopMidwayLeavesNothingThatTheNextStartDoesNotRepair)
         writeStaleLock(DbPath + QStringLiteral(".lock"));
 
         MessageRecorder messages;
-        DM = new TDM();
+        DM = OpenDataModule().release();
         ASSERT_TRUE(DM->LURDO.isOpen());
         EXPECT_TRUE(messages.calls().isEmpty()) << messages.texts().join(" | ").toStdString();
         EXPECT_FALSE(QFile::exists(unfinished));
@@ -180,7 +181,7 @@ TEST(YearCreation, AYearFileThatExistsIsNeverOverwritten)
                 ASSERT_TRUE(QFile::copy(otherRuns, DbPath));
             }
         });
-        DM = new TDM();
+        DM = OpenDataModule().release();
     }
     ASSERT_TRUE(DM->LURDO.isOpen());
     EXPECT_TRUE(messages.calls().isEmpty()) << messages.texts().join(" | ").toStdString();
@@ -205,7 +206,7 @@ TEST(YearCreation, AYearFileOfTheWindowsProgramKeepsItsAccents)
     FiscalYear = QStringLiteral("2023");
     DbPath = previous;
     MessageRecorder messages;
-    DM = new TDM();
+    DM = OpenDataModule().release();
     ASSERT_TRUE(DM->LURDO.isOpen()) << messages.texts().join(" | ").toStdString();
     db::Connection& c = DM->LURDO;
     EXPECT_EQ(c.params().charset, QStringLiteral("WIN1252"));
@@ -227,7 +228,7 @@ TEST(YearCreation, AYearFileOfTheWindowsProgramKeepsItsAccents)
     // Used as the previous year of a new one.
     FiscalYear = QStringLiteral("2024");
     DbPath = seededYearPath;
-    DM = new TDM();
+    DM = OpenDataModule().release();
     ASSERT_TRUE(DM->LURDO.isOpen()) << messages.texts().join(" | ").toStdString();
     EXPECT_TRUE(messages.calls().isEmpty()) << messages.texts().join(" | ").toStdString();
     db::Connection& n = DM->LURDO;
@@ -250,7 +251,7 @@ TEST(YearCreation, AYearFileInUseByAnotherProgramIsSaidSo)
     ASSERT_TRUE(other.attached()) << other.error().toStdString();
 
     MessageRecorder messages;
-    DM = new TDM();
+    DM = OpenDataModule().release();
     EXPECT_FALSE(DM->LURDO.isOpen());
     EXPECT_EQ(messages.texts(),
               QStringList{QStringLiteral("La base de données de l'exercice 2024 est utilisée par un autre programme "
@@ -263,7 +264,7 @@ TEST(YearCreation, AYearFileInUseByAnotherProgramIsSaidSo)
 
     other.quit();
     messages.clear();
-    DM = new TDM();
+    DM = OpenDataModule().release();
     EXPECT_TRUE(DM->LURDO.isOpen());
     EXPECT_TRUE(messages.calls().isEmpty()) << messages.texts().join(" | ").toStdString();
 }
@@ -293,8 +294,13 @@ TEST(YearCreation, KeysPastTheSmallIntLimitAreRefused)
         c.commit();
         MessageRecorder messages;
         EXPECT_EQ(DM->NextKey(generator), 32767);
-        EXPECT_THROW(DM->NextKey(generator), EAbort); // the handler is abandoned silently
+        // The refusal of the whole operation: the handler is abandoned, the
+        // message told as an error.
+        EXPECT_FALSE(RunGuarded([&] { DM->NextKey(generator); }));
         EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(k.message)});
+        ASSERT_EQ(messages.calls().size(), 1);
+        EXPECT_FALSE(messages.calls()[0].standard);
+        EXPECT_EQ(messages.calls()[0].type, int(mtError));
     }
 }
 
@@ -349,7 +355,7 @@ TEST(YearCreation, AYearMissingBesideARestoresFilesIsOfferedBackNeverMadeEmpty)
         MessageRecorder messages;
         for (int answer : k.answers)
             messages.answer(answer);
-        DM = new TDM();
+        DM = OpenDataModule().release();
         const QStringList texts = messages.texts();
         ASSERT_GE(texts.size(), k.questions);
         const QString found = QStringLiteral("La base de données de l'exercice 2024 est introuvable :\r") + DbPath

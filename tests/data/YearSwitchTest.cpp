@@ -3,9 +3,11 @@
 // year in the database's folder; whatever fails leaves the program on the year
 // it was on, with the global state unchanged.
 #include "core/GlobalState.h"
+#include "core/MessageBox.h"
 #include "data/UDM.h"
 #include "data/YearCreation.h"
 #include "data/YearSwitch.h"
+#include "shell/Opening.h"
 #include "common/ExpenseRows.h"
 #include "common/MessageRecorder.h"
 #include "common/YearDb.h"
@@ -54,7 +56,7 @@ protected:
 TEST_F(YearSwitchTest, AMissingYearIsMadeAndSeededOnceWithItsIndexesAndTheSwitchGoesBack)
 {
     const QString next = DbWorkDir + YearFileName(QStringLiteral("2025"));
-    ASSERT_TRUE(SwitchFiscalYear(QStringLiteral("2025"), true));
+    ASSERT_TRUE(SwitchToYear(QStringLiteral("2025"), true));
     ExpectOn({next, QStringLiteral("2025"), QStringLiteral("KIV_DB_2025.FDB")}, next);
     EXPECT_TRUE(messages.calls().isEmpty()) << messages.texts().join(" | ").toStdString();
     // Seeded from 2024 in the database folder, with the opening indexes.
@@ -66,12 +68,12 @@ TEST_F(YearSwitchTest, AMissingYearIsMadeAndSeededOnceWithItsIndexesAndTheSwitch
     EXPECT_EQ(rows::Scalar(QStringLiteral("SELECT MON$FORCED_WRITES FROM MON$DATABASE")), 1);
     rows::User(QStringLiteral("NEW"));
 
-    ASSERT_TRUE(SwitchFiscalYear(QStringLiteral("2024"), true));
+    ASSERT_TRUE(SwitchToYear(QStringLiteral("2024"), true));
     ExpectOn({year->path(), QStringLiteral("2024"), QStringLiteral("KIV_DB_2024.FDB")}, year->path());
     EXPECT_EQ(rows::Scalar(QStringLiteral("SELECT COUNT(*) FROM T_USERS")), 1);
 
     // Back on 2025: the year made earlier, not made nor seeded again.
-    ASSERT_TRUE(SwitchFiscalYear(QStringLiteral("2025"), true));
+    ASSERT_TRUE(SwitchToYear(QStringLiteral("2025"), true));
     EXPECT_EQ(rows::Scalar(QStringLiteral("SELECT COUNT(*) FROM T_USERS")), 2);
     EXPECT_TRUE(messages.calls().isEmpty()) << messages.texts().join(" | ").toStdString();
 }
@@ -88,7 +90,7 @@ TEST_F(YearSwitchTest, AFailedSwitchLeavesTheProgramOnItsYearWhoeverIsLoggedIn)
     for (const std::int16_t access : {std::int16_t(0), std::int16_t(9)}) {
         messages.clear();
         CurrentUserAccess = access;  // 9: the built-in accounts, which a failed opening used to end
-        EXPECT_FALSE(SwitchFiscalYear(QStringLiteral("2026"), true));
+        EXPECT_FALSE(SwitchToYear(QStringLiteral("2026"), true));
         ExpectOn(before, year->path());
         EXPECT_FALSE(DM->ProgramEndRequested());
         EXPECT_EQ(messages.texts(),
@@ -103,23 +105,69 @@ TEST_F(YearSwitchTest, InServerModeAMissingYearIsNeverMade)
     // A server that does not answer: the year cannot be reached, nor made.
     ServerAddress = QStringLiteral("127.0.0.1/1");
     const Place before = Current();
-    EXPECT_FALSE(SwitchFiscalYear(QStringLiteral("2027"), true));
+    EXPECT_FALSE(SwitchToYear(QStringLiteral("2027"), true));
     ExpectOn(before, year->path());
     EXPECT_FALSE(QFile::exists(DbWorkDir + YearFileName(QStringLiteral("2027"))));
     EXPECT_EQ(messages.calls().size(), 1);
 }
 
+// A year missing beside what a restore left is offered back by the switch as
+// by the start: declined, no empty year is made and the program stays on its
+// year; put back, the switch lands on it.
+TEST_F(YearSwitchTest, AYearLeftByARestoreIsOfferedBackNeverMadeEmpty)
+{
+    const QString next = DbWorkDir + YearFileName(QStringLiteral("2025"));
+    const QString kept = next + QStringLiteral(".before-restore-20250302-090000");
+    rows::User(QStringLiteral("KEPT"));
+    DM->CloseDatabase();
+    ASSERT_TRUE(QFile::copy(year->path(), kept));
+    ASSERT_TRUE(TellReopenings({DM->ReopenDatabase()}));
+    const Place before = Current();
+
+    struct Case {
+        const char* what;
+        int answer;
+        bool switched;
+    };
+    for (const Case& k : {Case{"declined", mrNo, false}, Case{"put back", mrYes, true}}) {
+        SCOPED_TRACE(k.what);
+        messages.clear();
+        messages.answer(k.answer);
+        EXPECT_EQ(SwitchToYear(QStringLiteral("2025"), true), k.switched);
+        ASSERT_FALSE(messages.calls().isEmpty());
+        EXPECT_TRUE(messages.texts()[0].startsWith(QStringLiteral("La base de données de l'exercice 2025 est "
+                                                                  "introuvable :\r")
+                                                   + next))
+            << messages.texts()[0].toStdString();
+        EXPECT_TRUE(messages.texts()[0].endsWith(kept + QStringLiteral(" ?")));
+        EXPECT_EQ(messages.calls()[0].type, int(mtConfirmation));
+        if (k.switched) {
+            EXPECT_EQ(messages.calls().size(), 1) << messages.texts().join(" | ").toStdString();
+            ExpectOn({next, QStringLiteral("2025"), QStringLiteral("KIV_DB_2025.FDB")}, next);
+            EXPECT_EQ(rows::Scalar(QStringLiteral("SELECT COUNT(*) FROM T_USERS WHERE USER_ID='KEPT'")), 1);
+            EXPECT_FALSE(QFile::exists(kept));
+        } else {
+            EXPECT_EQ(messages.texts().mid(1),
+                      QStringList{QStringLiteral("Impossible de changer l'exercice ! Il n'est, peut être, pas "
+                                                 "initialisé.\rVous remis à l'exercice 2024")});
+            ExpectOn(before, year->path());
+            EXPECT_FALSE(QFile::exists(next));
+            EXPECT_TRUE(QFile::exists(kept));
+        }
+    }
+}
+
 TEST_F(YearSwitchTest, AFailedMoveOfTheConnectionReopensThePreviousDatabase)
 {
     const Place before = Current();
-    EXPECT_FALSE(MoveConnection(programFolder.path() + QStringLiteral("/KIV_DB_2024.FDB")));
+    EXPECT_FALSE(MoveConnection(programFolder.path() + QStringLiteral("/KIV_DB_2024.FDB")).Moved());
     ExpectOn(before, year->path());
     // The move never makes a database.
     EXPECT_FALSE(QFile::exists(programFolder.path() + QStringLiteral("/KIV_DB_2024.FDB")));
 
     ASSERT_TRUE(QFile::copy(year->path(), programFolder.path() + QStringLiteral("/KIV_DB_2024.FDB")));
     const QString moved = programFolder.path() + QStringLiteral("/KIV_DB_2024.FDB");
-    EXPECT_TRUE(MoveConnection(moved));
+    EXPECT_TRUE(MoveConnection(moved).Moved());
     ExpectOn({moved, before.year, before.fileName}, moved);
 }
 

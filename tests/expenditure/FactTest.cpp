@@ -883,6 +883,32 @@ TEST_F(FactTest, ARefusedCommitKeepsTheEntryAndTheLargestAmountIsStoredExactly)
     EXPECT_EQ(w->edMontant->text(), QStringLiteral("9 999 999 999 999.99"));
 }
 
+// A year whose expense keys have reached the SMALLINT limit holds no new
+// invoice: the save is refused as an error, nothing is stored, and the entry
+// stays on screen in insert mode.
+TEST_F(FactTest, ANewInvoicePastTheYearsLastKeyIsRefusedAndTheEntryStays)
+{
+    DM->LURDO.execute(QStringLiteral("SET GENERATOR GEN_DEPENSE_ID TO 32767"));
+    DM->LURDO.commit();
+    const qint64 before = ExpenseCount();
+    auto w = Open();
+    Entry e;
+    e.supplier = supplierA;
+    TypeNew(*w, e);
+
+    MessageRecorder messages;
+    w->btnPost->click();
+    ASSERT_EQ(messages.calls().size(), 1);
+    EXPECT_EQ(messages.texts()[0], QStringLiteral("Le nombre maximal de dépenses d'un exercice (32 767) est atteint : "
+                                                  "impossible d'en ajouter.\rRien n'a été enregistré."));
+    EXPECT_EQ(messages.calls()[0].type, int(mtError));
+    EXPECT_FALSE(messages.calls()[0].standard);
+    EXPECT_EQ(w->Mode(), emInsert);
+    EXPECT_EQ(w->edNoFact->text(), QStringLiteral("F-001"));
+    EXPECT_EQ(w->edObjet->text(), e.objet);
+    EXPECT_EQ(ExpenseCount(), before);
+}
+
 // Two users on one year: what another connection commits after the window
 // showed an invoice is never undone nor ignored by this window's writes.
 class FactTwoUsersTest : public FactTest {

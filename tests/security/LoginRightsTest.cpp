@@ -7,6 +7,7 @@
 #include "core/MessageBox.h"
 #include "security/Rights.h"
 #include "security/USecure.h"
+#include "ui/FormKit.h"
 #include "common/MessageRecorder.h"
 
 #include <QAction>

@@ -7,6 +7,7 @@
 #include "data/AccessRights.h"
 #include "data/UDM.h"
 #include "data/YearCreation.h"
+#include "shell/Opening.h"
 #include "shell/UChangeYear.h"
 #include "shell/UConnect.h"
 #include "shell/UInfos.h"
@@ -127,7 +128,7 @@ TEST_F(ConnectionTest, AFailedOpeningAtStartOffersTheDialogWhichConnectsElsewher
         connect->edPath->setText(folder);
         connect->btnOk->click();
     });
-    DM = new TDM();
+    DM = OpenDataModule().release();
     SetConnectionDialogOffer({});
     ASSERT_NE(DM, nullptr);
     EXPECT_TRUE(DM->LURDO.isOpen());

@@ -1,6 +1,7 @@
-// A store or listing decides and never speaks: it shows no message, asks no
-// question and opens no input box; it returns a verdict or throws the one
-// refusal type (TRefusalError), and only windows tell the user.
+// A store or listing, and every file of the data module, decides and never
+// speaks: it shows no message, asks no question and opens no input box; it
+// returns a verdict or throws the one refusal type (TRefusalError), and only
+// windows and the shell tell the user.
 
 #include "common/SourceTree.h"
 
@@ -13,18 +14,19 @@ TEST(Stores, ShowNoMessageAskNoQuestionAndRefuseOnlyThroughTheRefusalType)
 {
     const QRegularExpression storeFile(QStringLiteral("(Store|Listing)\\.(h|cpp)$"));
     const QRegularExpression comment(QStringLiteral("//[^\\n]*"));
-    // The calls that show, ask or abandon a handler, and a refusal thrown as
-    // a bare runtime error.
+    // The calls that show, ask or abandon a handler, the message and input
+    // boxes themselves, and a refusal thrown as a bare runtime error.
     const QRegularExpression speaking(QStringLiteral(
         "\\b(ShowMessageBox|ShowInfo|ShowStandardDialog|ShowStandardError|InputBox|AskConfirmation|AskDeletionTwice|"
-        "ShowRefusal|Refuse|Abort|DenyWriteAccess)\\s*\\(|\\bruntime_error\\b"));
+        "ShowRefusal|Refuse|Abort|DenyWriteAccess)\\s*\\(|\\b(QMessageBox|QInputDialog|TfrmError)\\b|"
+        "\\bruntime_error\\b"));
     QStringList found;
     int stores = 0;
     for (const QString& folder : {QStringLiteral("security"), QStringLiteral("refdata"), QStringLiteral("budget"),
                                   QStringLiteral("expenditure"), QStringLiteral("reports"), QStringLiteral("documents"),
                                   QStringLiteral("data")}) {
         for (const QString& path : SourceTree::Files(folder)) {
-            if (!storeFile.match(path).hasMatch())
+            if (!path.startsWith(QLatin1String("data/")) && !storeFile.match(path).hasMatch())
                 continue;
             ++stores;
             const QString code = SourceTree::Text(path).remove(comment);
