@@ -217,6 +217,6 @@ TVerdict TCommitmentListing::DeleteRefusal(qint64 idEng)
     // once the orders have let it go.
     const QStringList orders = sheets.PayingOrders(idEng);
     if (!orders.isEmpty())
-        return TRefusal{TSheetStore::PaidExpensesRefusal(orders, true)};
+        return TRefusal{TSheetStore::PaidExpensesRefusal(orders, TSheetStore::Unpaying::Deletion)};
     return std::nullopt;
 }

@@ -395,3 +395,60 @@ TEST_F(HeldDocumentsTest, APaidExpenseStaysOnItsCommitmentSheet)
               QStringList{QStringLiteral("1:%1").arg(first)});
     EXPECT_EQ(CommittedMoney(QStringLiteral("SELECT MONTANT FROM ENT_ENG WHERE ID_ENG=:ID"), sheet), Money("100"));
 }
+
+// A sheet is not cancelled while an order pays one of its expenses: the
+// cancellation would free a paid expense. A cancellation and an order adding
+// one of the sheet's expenses at the same moment never both commit.
+TEST_F(HeldDocumentsTest, ASheetWhoseExpenseIsPaidIsNotCancelled)
+{
+    const qint64 first = Invoice("100");
+    const qint64 second = Invoice("200");
+    const qint64 sheet = rows::UserSheet({first, second}, Money("100"), QDate(2024, 3, 2));
+    const qint64 order = Order(QStringLiteral("8500"));
+    TSheet c;
+    c.number = QStringLiteral("0009");
+    c.date = QDate(2024, 5, 1);
+    c.idOrigine = sheet;
+    const auto cancel = [&] {
+        qint64 id = 0;
+        if (!TSheetStore().InsertCancellation(c, &id))
+            throw TRefusalError(QStringLiteral("refused as cancelled"));
+    };
+    const auto cancellations = [&] {
+        return CommittedInt(QStringLiteral("SELECT COUNT(*) FROM ENT_ENG WHERE ORIGINE=:ORIGINE AND ID_ORIGINE=:ID"),
+                            sheet, {{"ORIGINE", toDbValue(SheetOrigin::Cancellation)}});
+    };
+
+    // B's order takes the second expense while A cancels: A is told, and
+    // once the order is stored A is refused, naming it.
+    b->Hold([&] { EXPECT_EQ(AddToOrder(order, Checked(second, "200")), TPickerStore::Outcome::Added); });
+    EXPECT_EQ(Outcome(cancel), InProgress);
+    b->CommitHeld();
+    EXPECT_EQ(Outcome(cancel),
+              QStringLiteral("Des dépenses de cette fiche figurent sur le mandat N° 8500 !\rDésengagement impossible."));
+    EXPECT_EQ(cancellations(), 0);
+    EXPECT_EQ(CommittedInt(QStringLiteral("SELECT STATUT FROM ENT_ENG WHERE ID_ENG=:ID"), sheet), SheetInForce);
+
+    // A's cancellation of another sheet in progress: B's order cannot take
+    // its expense, and once the cancellation is stored the expense is free
+    // of both.
+    const qint64 third = Invoice("300");
+    const qint64 other = rows::UserSheet({third}, Money("300"), QDate(2024, 3, 2));
+    c.idOrigine = other;
+    std::optional<TWriteGuard> cancelling(std::in_place);
+    cancel();
+    b->Run([&] {
+        try {
+            TWriteGuard write;
+            AddToOrder(order, Checked(third, "300"));
+            ADD_FAILURE() << "B's add went through A's cancellation";
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.isConflict()) << e.message().toStdString();
+        }
+    });
+    cancelling->Commit();
+    cancelling.reset();
+    EXPECT_NE(CommittedInt(QStringLiteral("SELECT STATUT FROM ENT_ENG WHERE ID_ENG=:ID"), other), SheetInForce);
+    EXPECT_EQ(CommittedLines(QStringLiteral("DET_MDT"), QStringLiteral("ID_MDT"), order),
+              QStringList{QStringLiteral("1:%1").arg(second)});
+}
