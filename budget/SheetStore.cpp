@@ -8,6 +8,7 @@
 #include "db/Database.h"
 #include "documents/DocumentNumbers.h"
 #include "documents/RegularisationHolds.h"
+#include "refdata/RefDataStore.h"
 
 #include <algorithm>
 #include <memory>
@@ -64,8 +65,7 @@ QString TSheetStore::PadNumber(const QString& number)
 
 void TSheetStore::LockBudgetLine(qint64 idFnm)
 {
-    if (idFnm > 0)
-        LockRow(QStringLiteral("FNM"), QStringLiteral("ID_FNM"), idFnm);
+    TNomenclatureStore::LockReferredLine(idFnm);
 }
 
 QString TSheetStore::NextUserNumber(qint64 idFnm)

@@ -80,6 +80,8 @@ public:
     // operations numbering sheets of one line run one after the other, the
     // second refused while the first is in progress, so that two sheets of a
     // line never take one number. Nothing for an operation without a line (-1).
+    // A line deleted meanwhile refuses the operation (TRefusalError): nothing
+    // is written for it.
     static void LockBudgetLine(qint64 idFnm);
 
     // --- reads -------------------------------------------------------------

@@ -484,6 +484,14 @@ void TNomenclatureStore::LockCodes(qint64 idFnm)
         LockRow(QStringLiteral("FNM"), QStringLiteral("ID_FNM"), idFnm);
 }
 
+void TNomenclatureStore::LockReferredLine(qint64 idFnm)
+{
+    if (idFnm > 0)
+        LockReferencedRow(QStringLiteral("FNM"), QStringLiteral("ID_FNM"), idFnm,
+                          QStringLiteral("L'imputation choisie a été supprimée par un autre utilisateur : "
+                                         "rien n'a été enregistré."));
+}
+
 namespace {
 
 void BindLine(db::Query& q, const TBudgetLineEntry& line)

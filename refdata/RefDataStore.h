@@ -180,6 +180,14 @@ public:
     // an insert, a change of code and a deletion, each deciding on the codes
     // of the lines, run one after the other.
     void LockCodes(qint64 idFnm);
+    // Locks the line `idFnm` that a write makes another row refer to (an
+    // expense, a salary line's imputation, a transfer row, a sheet) for the
+    // caller's write operation, as the deletion and the code change lock it
+    // (LockCodes) before they decide on what uses it: a line deleted since it
+    // was chosen refuses the write (TRefusalError, data/ShownRow.h,
+    // LockReferencedRow), and a deletion or code change in progress refuses it
+    // through the engine's update conflict. Nothing for no line (-1).
+    static void LockReferredLine(qint64 idFnm);
 
     // Insert and Update lock the codes and the line, then refuse
     // (TRefusalError) a code that CodeRefusal refuses: nothing is written.
