@@ -518,7 +518,7 @@ TEST_F(HeldDocumentsTest, ATransferGoesOnlyWhileItsSheetsAreTheLastOfTheirLines)
 // that refers to it: whichever runs first, the other is told while it is in
 // progress and, once it is stored, the line's deletion (or a code change out
 // of its chapter) is refused for what now uses the line, and a save for a
-// line gone is refused. Nothing of a refused operation is written.
+// line gone is refused (an expense, a transfer, a salary expense's line). Nothing of a refused operation is written.
 TEST_F(HeldDocumentsTest, ABudgetLineIsNeverTakenFromUnderARowReferringToIt)
 {
     int made = 0;
@@ -562,11 +562,24 @@ TEST_F(HeldDocumentsTest, ABudgetLineIsNeverTakenFromUnderARowReferringToIt)
             static_cast<void>(TTransferStore().Save(t, TCreditLeave{}));
         };
     };
+    const qint64 salaries = rows::Expense(ExpenseKind::SalaryToPay, -1, supplier, Money("0"));
+    const auto salaryLine = [&](qint64 idFnm) {
+        return [=] {
+            TSalaryLine l;
+            l.idDepense = salaries;
+            l.type = SalaryLineType::Imputation;
+            l.idDetail = idFnm;
+            l.amount = Money("10");
+            TExpenseStore().AddSalaryLine(l);
+        };
+    };
     const auto referring = [&](qint64 idFnm) {
         return CommittedInt(QStringLiteral("SELECT (SELECT COUNT(*) FROM DEPENSE WHERE ID_FNM=:ID) + "
                                            "(SELECT COUNT(*) FROM VIREMENT WHERE ID_FNM=:ID) + "
-                                           "(SELECT COUNT(*) FROM ENT_ENG WHERE ID_FNM=:ID) FROM RDB$DATABASE"),
-                            idFnm);
+                                           "(SELECT COUNT(*) FROM ENT_ENG WHERE ID_FNM=:ID) + "
+                                           "(SELECT COUNT(*) FROM DET_SALAIRE WHERE TYPE_DET=:IMPUTATION AND "
+                                           "ID_DETAIL=:ID) FROM RDB$DATABASE"),
+                            idFnm, {{"IMPUTATION", toDbValue(SalaryLineType::Imputation)}});
     };
     const auto code = [&](qint64 idFnm) {
         return CommittedText(QStringLiteral("SELECT CHAP FROM FNM WHERE ID_FNM=:ID"), idFnm);
@@ -591,6 +604,7 @@ TEST_F(HeldDocumentsTest, ABudgetLineIsNeverTakenFromUnderARowReferringToIt)
         {"line deleted, expense saved", deletion, expense, usedByExpenses, gone, 1},
         {"line's code changed, expense saved", codeChange, expense, keepsChapter, QString(), 1},
         {"line deleted, transfer saved", deletion, transferTo, usedByBudget, gone, 2},
+        {"line deleted, salary line saved", deletion, salaryLine, usedByExpenses, gone, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.race);
