@@ -639,6 +639,13 @@ void TRegulStore::CopySheet(qint64 idEng, qint64 idCopied, SheetOrigin kind)
     QString obs = c.asString(QStringLiteral("OBS"));
     const QString chap = c.asString(QStringLiteral("CHAP")).trimmed();
     c.close();
+    // A sheet's line and kind are fixed by its first line, and stay when the
+    // line is removed: it copies again only a sheet of that line and kind, as
+    // it stands now.
+    if (sheet->idFnm > 0 && sheet->idFnm != idFnm)
+        throw TRefusalError(QStringLiteral("Cette fiche ne régularise pas les fiches de cette imputation !"));
+    if (sheet->idFnm > 0 && sheet->kind && *sheet->kind != kind)
+        throw TRefusalError(QStringLiteral("Cette fiche ne régularise pas les fiches de ce type !"));
 
     // Copied once on its line: the same origin on a sheet of that line.
     LineNumbers numbers(*this, idFnm);

@@ -341,6 +341,31 @@ TEST_F(RegulStoreTest, AnOrdinarySheetIsCopiedOnceOnItsLineAndACopyHoldsOneLine)
     DM->CommitWork();
     EXPECT_EQ(Try([&] { store.CopySheet(typed, third, SheetOrigin::Transfer); }), QString());
     EXPECT_EQ(Stored(typed).number.trimmed(), QStringLiteral("0009"));
+
+    // A copy whose line was removed keeps its line and kind: it copies again
+    // only a sheet of that line and kind.
+    Write([&] { store.RemoveLine(first, LineObject::Transfer, 31); });
+    const qint64 elsewhere = movement(other, SheetObject::Economy, "0004");
+    Exec(QStringLiteral("UPDATE ENT_ENG SET ID_ORIGINE=33 WHERE ID_ENG=:ID"), {{"ID", elsewhere}});
+    DM->CommitWork();
+    const qint64 amending = rows::SheetHeader(line, QStringLiteral("0005"), SheetObject::Economy,
+                                              SheetOrigin::AmendingBudget, Money("700"), line, QString());
+    rows::SheetLine(amending, 1, LineObject::AmendingBudget, line, Money("700"));
+    const struct {
+        qint64 copied;
+        SheetOrigin kind;
+        QString refusal;
+    } again[] = {
+        {elsewhere, SheetOrigin::Transfer, QStringLiteral("Cette fiche ne régularise pas les fiches de cette imputation !")},
+        {amending, SheetOrigin::AmendingBudget, QStringLiteral("Cette fiche ne régularise pas les fiches de ce type !")},
+        {giving, SheetOrigin::Transfer, QString()},
+    };
+    for (const auto& c : again) {
+        EXPECT_EQ(Try([&] { store.CopySheet(first, c.copied, c.kind); }), c.refusal);
+        EXPECT_EQ(Stored(first).idFnm, line);
+        EXPECT_EQ(Stored(first).kind, SheetOrigin::Transfer);
+    }
+    EXPECT_EQ(StoredLines(first), QStringList{QStringLiteral("1:31:400.00")});
 }
 
 TEST_F(RegulStoreTest, OrdersAreOfferedAtTheLinesShareOnlyWhenTheyPayTheLine)
