@@ -208,6 +208,39 @@ TEST_F(RegulStoreTest, TheVisaReachesExactlyTheSheetsOfTheOrdersExpensesAndGoesW
     }
 }
 
+// An ordinary sheet whose expenses two regularisation sheets' orders pay: the
+// visa one of them takes off gives way to the other's, never to none while
+// the other has one.
+TEST_F(RegulStoreTest, ASheetTwoRegularisationSheetsReachKeepsTheVisaOfOneThatHasOne)
+{
+    const qint64 e1 = Invoice(line, "100");
+    const qint64 e2 = Invoice(line, "200");
+    rows::PrimitiveSheet(line, Money("100000"));
+    const qint64 shared = rows::UserSheet({e1, e2}, Money("100"), QDate(2024, 3, 2));
+    const qint64 first = NewSheet();
+    const qint64 second = NewSheet();
+    Write([&] {
+        store.AddOrder(first, line, Order({{e1, "100"}}));
+        store.AddOrder(second, line, Order({{e2, "200"}}));
+    });
+
+    struct Step {
+        qint64 regul;
+        const char* visa;
+        const char* shared;
+    } steps[] = {
+        {second, "W-1", "W-1"},   // given
+        {first, "V-1", "W-1"},    // visaed otherwise: kept
+        {second, "", "V-1"},      // taken off: the other one's taken
+        {first, "V-2", "V-2"},    // the visa it gave follows its change
+        {first, "", ""},          // taken off, no other visa: none
+    };
+    for (const Step& step : steps) {
+        SaveHeader(step.regul, store.Read(step.regul)->number, QString::fromLatin1(step.visa), QDate(2024, 6, 2));
+        EXPECT_EQ(VisaOf(shared), QString::fromLatin1(step.shared)) << step.visa;
+    }
+}
+
 TEST_F(RegulStoreTest, TheHeaderAmountIsTheSumOfItsLinesWhateverIsRemoved)
 {
     const qint64 a = Order({{Invoice(line, "100"), "100"}});
