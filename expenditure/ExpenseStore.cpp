@@ -199,11 +199,12 @@ std::optional<TExpense> TExpenseStore::LockExpense(qint64 idDepense)
 std::optional<TExpense> TExpenseStore::HeldChange(const TExpense& entry)
 {
     // A salary expense to pay is worth its lines, which refuse a change themselves.
-    if (entry.id <= 0 || entry.kind == ExpenseKind::SalaryToPay
-        || DM->Queries().GetExpenseState(entry.id) == ExpenseState::Free)
+    if (entry.id <= 0 || entry.kind == ExpenseKind::SalaryToPay)
         return std::nullopt;
-    const std::optional<TExpense> found = ReadExpense(entry.id);
-    if (!found)
+    // Locked before its documents are read: one that took it before is seen,
+    // and none can take it until this operation ends.
+    const std::optional<TExpense> found = LockExpense(entry.id);
+    if (!found || DM->Queries().GetExpenseState(entry.id) == ExpenseState::Free)
         return std::nullopt;
     const TExpense& stored = *found;
     const bool mission = entry.kind == ExpenseKind::Mission;

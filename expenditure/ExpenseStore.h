@@ -115,9 +115,9 @@ public:
     // The stored expense when a document holds it now (a sheet that is not
     // cancelled, or a payment order) and `entry` changes what a held expense
     // keeps: its amount, its budget line, a mission's contributions; nothing
-    // when the change may be written. Read inside the caller's write
-    // operation, so that a document that took the expense since it was shown
-    // is seen.
+    // when the change may be written. The expense is locked first (LockExpense)
+    // inside the caller's write operation, then read: a document that took it
+    // since it was shown is seen, and none takes it until the operation ends.
     std::optional<TExpense> HeldChange(const TExpense& entry);
     // The expense locked for the caller's write operation, as it stands now
     // (data/ShownRow.h, LockRow): until the operation ends no other user can
