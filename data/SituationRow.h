@@ -4,6 +4,7 @@
 // reads, the window shows and the printed situation is handed.
 
 #include "core/Currency.h"
+#include "data/ChapterHeading.h"
 #include "db/Database.h"
 
 #include <QString>
@@ -23,7 +24,7 @@ struct TSituationRow {
     Currency taux;
 
     // A chapter row has no article.
-    bool IsChapter() const { return art.trimmed().isEmpty(); }
+    bool IsChapter() const { return IsChapterHeadingCode(art); }
     bool operator==(const TSituationRow&) const = default;
 };
 
