@@ -4,6 +4,7 @@
 #include "data/BudgetQueries.h"
 #include "data/KeptStatement.h"
 #include "data/RowCriteria.h"
+#include "data/ShownRow.h"
 #include "data/UDM.h"
 #include "documents/DocumentLines.h"
 
@@ -193,9 +194,10 @@ TVerdict TCommitmentListing::DeleteRefusal(qint64 idEng)
     // The sheet and its line locked first: no line can be added to the sheet,
     // and no later sheet given to the line, until the deletion ends.
     TSheetStore sheets;
+    // A sheet whose line is gone (older data) may still go.
     const std::optional<TSheet> sheet = sheets.LockSheet(idEng);
-    if (sheet)
-        TSheetStore::LockBudgetLine(sheet->idFnm);
+    if (sheet && sheet->idFnm > 0)
+        LockRow(QStringLiteral("FNM"), QStringLiteral("ID_FNM"), sheet->idFnm);
     db::Query q(DM->LURDO, QStringLiteral("SELECT A.NO_ENG, A.ORIGINE, A.NO_VISA, A.STATUT, "
                                           "(SELECT MAX(B.NO_ENG) FROM ENT_ENG B WHERE B.ID_FNM=A.ID_FNM) AS LAST_NO "
                                           "FROM ENT_ENG A WHERE A.ID_ENG=:ID_ENG"));
@@ -217,6 +219,6 @@ TVerdict TCommitmentListing::DeleteRefusal(qint64 idEng)
     // once the orders have let it go.
     const QStringList orders = sheets.PayingOrders(idEng);
     if (!orders.isEmpty())
-        return TRefusal{TSheetStore::PaidExpensesRefusal(orders, true)};
+        return TRefusal{TSheetStore::PaidExpensesRefusal(orders, TSheetStore::Unpaying::Deletion)};
     return std::nullopt;
 }

@@ -488,7 +488,9 @@ void TRegulStore::CarryVisa(qint64 idEng, const QString& previousNumber, const Q
     // The ordinary sheets holding an expense of the sheet's orders, read in
     // one query from the sheet's lines. Each takes this sheet's visa when it
     // has none, and follows the visa this sheet gave it before: changed with
-    // it, taken off with it. A sheet visaed otherwise keeps its own.
+    // it, taken off with it, unless another regularisation sheet with a visa
+    // reaches it too, whose visa it then takes. A sheet visaed otherwise
+    // keeps its own.
     db::Query sheets(DM->LURDO, QStringLiteral(
         "SELECT DISTINCT L.ID_ENG FROM DET_ENG_REG R "
         "JOIN DET_MDT D ON D.ID_MDT=R.ID_DETAIL "
@@ -504,12 +506,35 @@ void TRegulStore::CarryVisa(qint64 idEng, const QString& previousNumber, const Q
                                + (sheet->HasVisa() ? QStringLiteral("(TRIM(COALESCE(NO_VISA, ''))='' OR ") + given
                                                          + QStringLiteral(")")
                                                    : given));
-    // A visa taken off leaves no date behind.
-    const QDate visaDate = sheet->HasVisa() ? sheet->visaDate : QDate();
+    // The first other regularisation sheet with a visa whose orders pay an
+    // expense of the ordinary sheet :SHEET.
+    db::Query other(DM->LURDO, QStringLiteral(
+        "SELECT FIRST 1 G.NO_VISA, G.DATE_VISA FROM DET_ENG L "
+        "JOIN DET_MDT D ON D.ID_DETAIL=L.ID_DETAIL "
+        "JOIN DET_ENG_REG R ON R.ID_DETAIL=D.ID_MDT AND R.OBJET=:ORDER_LINE "
+        "JOIN ENT_ENG_REG G ON G.ID_ENG=R.ID_ENG "
+        "WHERE L.ID_ENG=:SHEET AND L.OBJET=:EXPENSE_LINE AND G.ID_ENG<>:ID_ENG AND "
+        "TRIM(COALESCE(G.NO_VISA, ''))<>'' ORDER BY G.ID_ENG"));
     for (sheets.first(); !sheets.eof(); sheets.next()) {
-        q.setParam(QStringLiteral("NO_VISA"), sheet->visaNumber.trimmed());
+        const qint64 idSheet = sheets.asInt(QStringLiteral("ID_ENG"));
+        QString visa = sheet->visaNumber.trimmed();
+        // A visa taken off leaves no date behind.
+        QDate visaDate = sheet->HasVisa() ? sheet->visaDate : QDate();
+        if (!sheet->HasVisa()) {
+            other.setParam(QStringLiteral("ORDER_LINE"), toDb(LineObject::PaymentOrder));
+            other.setParam(QStringLiteral("EXPENSE_LINE"), toDb(LineObject::Expense));
+            other.setParam(QStringLiteral("SHEET"), idSheet);
+            other.setParam(QStringLiteral("ID_ENG"), idEng);
+            other.open();
+            if (!other.isEmpty()) {
+                visa = other.asString(QStringLiteral("NO_VISA")).trimmed();
+                visaDate = other.asDate(QStringLiteral("DATE_VISA"));
+            }
+            other.close();
+        }
+        q.setParam(QStringLiteral("NO_VISA"), visa);
         q.setParam(QStringLiteral("DATE_VISA"), visaDate);
-        q.setParam(QStringLiteral("ID_ENG"), sheets.asInt(QStringLiteral("ID_ENG")));
+        q.setParam(QStringLiteral("ID_ENG"), idSheet);
         q.setParam(QStringLiteral("PREVIOUS"), previous);
         q.setParam(QStringLiteral("PREVIOUS_DATE"), previousDate);
         q.exec();
@@ -639,6 +664,13 @@ void TRegulStore::CopySheet(qint64 idEng, qint64 idCopied, SheetOrigin kind)
     QString obs = c.asString(QStringLiteral("OBS"));
     const QString chap = c.asString(QStringLiteral("CHAP")).trimmed();
     c.close();
+    // A sheet's line and kind are fixed by its first line, and stay when the
+    // line is removed: it copies again only a sheet of that line and kind, as
+    // it stands now.
+    if (sheet->idFnm > 0 && sheet->idFnm != idFnm)
+        throw TRefusalError(QStringLiteral("Cette fiche ne régularise pas les fiches de cette imputation !"));
+    if (sheet->idFnm > 0 && sheet->kind && *sheet->kind != kind)
+        throw TRefusalError(QStringLiteral("Cette fiche ne régularise pas les fiches de ce type !"));
 
     // Copied once on its line: the same origin on a sheet of that line.
     LineNumbers numbers(*this, idFnm);

@@ -166,7 +166,9 @@ public:
     // Copies an ordinary sheet (`idCopied`, of origin `kind`) into the
     // regularisation sheet: header values and its one line. Refused when the
     // sheet has a visa or a line already, or the copied sheet is already
-    // regularised on its line.
+    // regularised on its line; refused too when the sheet's line and kind,
+    // fixed by a line since removed, are not the copied sheet's. Decided on
+    // the copied sheet locked, then read.
     void CopySheet(qint64 idEng, qint64 idCopied, SheetOrigin kind);
     // The sheet and its lines; refused with a visa or when a later sheet of
     // the line exists.

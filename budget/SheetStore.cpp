@@ -8,6 +8,7 @@
 #include "db/Database.h"
 #include "documents/DocumentNumbers.h"
 #include "documents/RegularisationHolds.h"
+#include "refdata/RefDataStore.h"
 
 #include <algorithm>
 #include <memory>
@@ -64,8 +65,7 @@ QString TSheetStore::PadNumber(const QString& number)
 
 void TSheetStore::LockBudgetLine(qint64 idFnm)
 {
-    if (idFnm > 0)
-        LockRow(QStringLiteral("FNM"), QStringLiteral("ID_FNM"), idFnm);
+    TNomenclatureStore::LockReferredLine(idFnm);
 }
 
 QString TSheetStore::NextUserNumber(qint64 idFnm)
@@ -288,7 +288,7 @@ void TSheetStore::RequireUnpaid(qint64 idEng, qint64 idDepense)
 {
     const QStringList orders = PayingOrders(idEng, idDepense);
     if (!orders.isEmpty())
-        throw TRefusalError(PaidExpensesRefusal(orders, false));
+        throw TRefusalError(PaidExpensesRefusal(orders, Unpaying::LineRemoval));
 }
 
 QStringList TSheetStore::PayingOrders(qint64 idEng, qint64 idDepense)
@@ -319,13 +319,28 @@ QStringList TSheetStore::PayingOrders(qint64 idEng, qint64 idDepense)
     return orders;
 }
 
-QString TSheetStore::PaidExpensesRefusal(const QStringList& orders, bool wholeSheet)
+QString TSheetStore::PaidExpensesRefusal(const QStringList& orders, Unpaying what)
 {
     const QString named = orders.size() == 1 ? QStringLiteral("le mandat N° ") + orders.first()
                                              : QStringLiteral("les mandats N° ") + orders.join(QStringLiteral(", "));
-    return wholeSheet ? QStringLiteral("Des dépenses de cette fiche figurent sur ") + named
-                            + QStringLiteral(" !\rSuppression impossible.")
-                      : QStringLiteral("Cette dépense figure sur ") + named + QStringLiteral(" !\rRetrait impossible.");
+    switch (what) {
+    case Unpaying::LineRemoval:
+        return QStringLiteral("Cette dépense figure sur ") + named + QStringLiteral(" !\rRetrait impossible.");
+    case Unpaying::Deletion:
+        return QStringLiteral("Des dépenses de cette fiche figurent sur ") + named
+            + QStringLiteral(" !\rSuppression impossible.");
+    case Unpaying::Cancellation:
+        break;
+    }
+    return QStringLiteral("Des dépenses de cette fiche figurent sur ") + named
+        + QStringLiteral(" !\rDésengagement impossible.");
+}
+
+void TSheetStore::RequireUnpaidSheet(qint64 idCancelled)
+{
+    const QStringList orders = PayingOrders(idCancelled);
+    if (!orders.isEmpty())
+        throw TRefusalError(PaidExpensesRefusal(orders, Unpaying::Cancellation));
 }
 
 void TSheetStore::RenumberLines(qint64 idEng, const QList<qint64>& expenseIds)
@@ -565,6 +580,8 @@ bool TSheetStore::InsertCancellation(const TSheet& header, qint64* id)
     const std::optional<TSheet> cancelled = LockSheet(header.idOrigine);
     if (!cancelled || cancelled->Cancelled() || cancelled->origin != SheetOrigin::User)
         return false;
+    // Its expenses are freed by the cancellation: none may stand on an order.
+    RequireUnpaidSheet(header.idOrigine);
     TSheet h = header;
     h.amount = cancelled->amount;
     h.idFnm = cancelled->idFnm;
@@ -577,9 +594,13 @@ bool TSheetStore::InsertCancellation(const TSheet& header, qint64* id)
 
 bool TSheetStore::UpdateCancellation(const TSheet& header, qint64 previouslyCancelled)
 {
-    // The sheet cancelled keeps its lines while the cancellation is stored.
-    if (header.idOrigine > 0)
+    // The sheet cancelled keeps its lines while the cancellation is stored;
+    // one chosen now frees its expenses, which no order may pay.
+    if (header.idOrigine > 0) {
         LockSheet(header.idOrigine);
+        if (header.idOrigine != previouslyCancelled)
+            RequireUnpaidSheet(header.idOrigine);
+    }
     UpdateUserSheet(header);
     db::Query head(DM->LURDO, QStringLiteral("UPDATE ENT_ENG SET        ID_ORIGINE=:ID_ORIGINE,        ID_FNM=:ID_FNM,"
                                              "        MONTANT=:MONTANT WHERE ID_ENG=:ID_ENG "));

@@ -80,6 +80,8 @@ public:
     // operations numbering sheets of one line run one after the other, the
     // second refused while the first is in progress, so that two sheets of a
     // line never take one number. Nothing for an operation without a line (-1).
+    // A line deleted meanwhile refuses the operation (TRefusalError): nothing
+    // is written for it.
     static void LockBudgetLine(qint64 idFnm);
 
     // --- reads -------------------------------------------------------------
@@ -137,9 +139,11 @@ public:
     // takes: an order adding one of them at the same moment waits for this
     // operation or is refused as in progress, and one stored before is seen.
     QStringList PayingOrders(qint64 idEng, qint64 idDepense = -1);
-    // The refusal of taking expenses that `orders` pay away from their sheet:
-    // the sheet's deletion (`wholeSheet`), or the removal of one line.
-    static QString PaidExpensesRefusal(const QStringList& orders, bool wholeSheet);
+    // What takes expenses away from their sheet: the removal of one line, the
+    // sheet's deletion, or its cancellation.
+    enum class Unpaying { LineRemoval, Deletion, Cancellation };
+    // The refusal of taking expenses that `orders` pay away from their sheet.
+    static QString PaidExpensesRefusal(const QStringList& orders, Unpaying what);
     // Numbers the expense lines 1..n in the order given (expenses not listed follow).
     void RenumberLines(qint64 idEng, const QList<qint64>& expenseIds);
     // Numbers the expense lines 1..n by beneficiary name; lines of one name
@@ -186,7 +190,10 @@ public:
     // Writes (inside the caller's write operation). The cancelled sheet is
     // locked before it is read. Insert and update refuse (return false, the
     // caller abandons the operation) when it is no longer an active user
-    // commitment: gone or cancelled already.
+    // commitment: gone or cancelled already. A sheet an expense of which a
+    // payment order pays is not cancelled (a paid expense stays committed):
+    // they throw the refusal naming the orders (TRefusalError), decided with
+    // the sheet's expenses locked (PayingOrders), and nothing is written.
     //
     // A new cancellation of `header.idOrigine` (its number, date, observation
     // and visa; its amount and line are the cancelled sheet's, read here) with
@@ -211,6 +218,8 @@ private:
     void LockSheetExpenses(qint64 idEng);
     // Refuses the removal of the line of `idDepense` when an order pays it.
     void RequireUnpaid(qint64 idEng, qint64 idDepense);
+    // Refuses the cancellation of `idCancelled` when an order pays one of its expenses.
+    void RequireUnpaidSheet(qint64 idCancelled);
     // Marks `idCancelled` as cancelled by `by` when it is an active user commitment.
     bool MarkCancelled(qint64 idCancelled, qint64 by);
     qint64 FindSheet(const QString& chap, const QString& art, const QString& par, const QString& number,

@@ -10,8 +10,6 @@
 
 #include <algorithm>
 
-#include <algorithm>
-
 namespace {
 
 // A giving row's sheet takes credit away from its line, a receiving row's gives it.
@@ -90,6 +88,26 @@ bool TTransferStore::RowSheetIsLast(qint64 idVir, qint64 idFnm, TransferSide sid
 {
     const std::optional<TSheetKey> sheet = RowSheet(idVir, idFnm, side);
     return !sheet || DM->Queries().IsLastCommitmentNumber(idFnm, sheet->number);
+}
+
+TVerdict TTransferStore::SheetsNotLastRefusal(qint64 idVir)
+{
+    db::Query q(DM->LURDO, QStringLiteral("SELECT ID_FNM, NO_ENG FROM ENT_ENG WHERE ORIGINE=:ORIGINE AND "
+                                          "ID_ORIGINE=:ID_ORIGINE ORDER BY ID_ENG"));
+    q.setParam(QStringLiteral("ORIGINE"), toDb(SheetOrigin::Transfer));
+    q.setParam(QStringLiteral("ID_ORIGINE"), idVir);
+    q.open();
+    // The line and number of each sheet, read whole before the numbers are asked.
+    QList<std::pair<qint64, QString>> sheets;
+    for (q.first(); !q.eof(); q.next())
+        sheets.append({q.asInt(QStringLiteral("ID_FNM")), q.asString(QStringLiteral("NO_ENG"))});
+    q.close();
+    for (const auto& [idFnm, number] : sheets)
+        if (!DM->Queries().IsLastCommitmentNumber(idFnm, number))
+            return TRefusal{QStringLiteral("Une ou plusieurs fiches d'engagement liées à ce virement ne peuvent pas "
+                                           "être supprimées du fait qu'elles ne sont pas les dérnières !\r"
+                                           "Veuillez vérifier SVP.")};
+    return std::nullopt;
 }
 
 TTransferCredit TTransferStore::Credit(qint64 idVir, qint64 idFnm, const QDate& date)
@@ -177,17 +195,50 @@ void TTransferStore::RequireHeldRowsKept(qint64 idVir, const TTransfer* changed)
     }
 }
 
-qint64 TTransferStore::LockShortGivingLine(const TTransfer& transfer, const TCreditLeave& leave)
+void TTransferStore::LockLines(qint64 idVir, const TTransfer* changed)
 {
-    // Every giving line is locked, in key order, before any credit is read:
-    // what another user gives from one of them, or pays on it, is then either
-    // committed and counted here or refused until this operation ends.
-    QList<qint64> lines;
-    for (const TTransferRow& r : transfer.giving)
-        lines.append(r.idFnm);
+    // The lines of the stored rows and of the rows written, once each, in
+    // key order.
+    QList<qint64> stored;
+    if (idVir > 0) {
+        db::Query q(DM->LURDO, QStringLiteral("SELECT DISTINCT ID_FNM FROM VIREMENT WHERE ID_VIR=:ID_VIR"));
+        q.setParam(QStringLiteral("ID_VIR"), idVir);
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            stored.append(q.asInt(QStringLiteral("ID_FNM")));
+        q.close();
+    }
+    QList<qint64> written;
+    if (changed)
+        for (const QList<TTransferRow>* rows : {&changed->giving, &changed->receiving})
+            for (const TTransferRow& r : *rows)
+                written.append(r.idFnm);
+    QList<qint64> lines = stored + written;
     std::sort(lines.begin(), lines.end());
-    for (qint64 idFnm : lines)
-        TSheetStore::LockBudgetLine(idFnm);
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    for (qint64 idFnm : lines) {
+        if (idFnm <= 0)
+            continue;
+        // A row is never written for a line that is gone; one that went
+        // under a stored row (older data) does not hold its deletion up.
+        if (written.contains(idFnm))
+            TSheetStore::LockBudgetLine(idFnm);
+        else
+            LockRow(QStringLiteral("FNM"), QStringLiteral("ID_FNM"), idFnm);
+    }
+}
+
+void TTransferStore::RequireSheetsLast(qint64 idVir)
+{
+    if (const TVerdict refusal = SheetsNotLastRefusal(idVir))
+        throw TRefusalError(*refusal);
+}
+
+qint64 TTransferStore::ShortGivingLine(const TTransfer& transfer, const TCreditLeave& leave)
+{
+    // The giving lines are locked (LockLines) before any credit is read: what
+    // another user gives from one of them, or pays on it, is then either
+    // committed and counted here or refused until this operation ends.
     const QDate yearEnd(transfer.date.year(), 12, 31);
     for (const TTransferRow& r : transfer.giving)
         if (!leave.MayGive(r.idFnm) && TransferCreditShort(Credit(transfer.id, r.idFnm, yearEnd), r.amount))
@@ -198,7 +249,16 @@ qint64 TTransferStore::LockShortGivingLine(const TTransfer& transfer, const TCre
 TTransferSaved TTransferStore::Save(const TTransfer& transfer, const TCreditLeave& leave)
 {
     TTransferSaved saved;
-    saved.shortLine = LockShortGivingLine(transfer, leave);
+    LockLines(transfer.id, &transfer);
+    // A changed transfer writes its sheets again: what a regularisation
+    // sheet copied stays, and each sheet must still be the last of its line,
+    // decided with the lines locked, so that no later sheet is given to one
+    // of them until this operation ends.
+    if (transfer.id > 0) {
+        RequireHeldRowsKept(transfer.id, &transfer);
+        RequireSheetsLast(transfer.id);
+    }
+    saved.shortLine = ShortGivingLine(transfer, leave);
     if (saved.shortLine > 0)
         return saved;
 
@@ -207,7 +267,6 @@ TTransferSaved TTransferStore::Save(const TTransfer& transfer, const TCreditLeav
     // new sheets, so a change draws a key only for a row it adds.
     QList<TRowSheet> freed;
     if (id > 0) {
-        RequireHeldRowsKept(id, &transfer);
         freed = DeleteStored(id);
     } else {
         id = DM->NextKey(QStringLiteral("GEN_VIR"));
@@ -279,6 +338,8 @@ TTransferSaved TTransferStore::Save(const TTransfer& transfer, const TCreditLeav
 
 void TTransferStore::Delete(qint64 idVir)
 {
+    LockLines(idVir, nullptr);
     RequireHeldRowsKept(idVir, nullptr);
+    RequireSheetsLast(idVir);
     DeleteStored(idVir);
 }

@@ -12,6 +12,7 @@
 
 #include "budget/CreditPolicy.h"
 #include "budget/SheetStore.h"
+#include "core/Refusal.h"
 #include "money/Currency.h"
 #include "data/ListingRows.h"
 
@@ -68,19 +69,29 @@ public:
     // Whether the sheet of a row of the transfer is still the last of its line
     // (a row without a sheet counts as last).
     bool RowSheetIsLast(qint64 idVir, qint64 idFnm, TransferSide side);
+    // The refusal of writing again or deleting the stored transfer when one
+    // of its sheets is no longer the last of its line; nothing when each is.
+    TVerdict SheetsNotLastRefusal(qint64 idVir);
     // The credit test's figures for a giving line at `date`; the rows stored for
     // transfer `idVir` (-1: none) are left out of the credit, so that a transfer
     // being changed is not counted against itself.
     TTransferCredit Credit(qint64 idVir, qint64 idFnm, const QDate& date);
 
     // --- writes (inside the caller's write operation) ----------------------
+    // Both lock first, in key order, every line of the stored rows and of
+    // the rows written (a line gone since it was chosen refuses the save with
+    // TRefusalError, nothing written); then a changed or deleted transfer's
+    // sheets must each be the last of its line (SheetsNotLastRefusal,
+    // thrown as TRefusalError): a later sheet given to one of the lines
+    // meanwhile is seen, and none can be given until the operation ends.
+    //
     // Stores the transfer: a new one takes the next key of GEN_VIR; a changed
     // one loses its stored rows and sheets first. Rows are numbered 1..n over
     // the giving rows, then on over the receiving ones; each gets its sheet,
     // numbered after the line's last one ("0001" stays the primitive budget's),
     // on the key its sheet had when the row was kept.
-    // First the giving lines are locked and each one's credit at the end of
-    // the transfer's year is tested on what is stored then (Credit): the first
+    // Then each giving line's credit at the end of the transfer's year is
+    // tested on what is stored then (Credit): the first
     // one, in grid order, short of credit for what it gives that `leave` does
     // not let give stops the save before anything is written (shortLine).
     // Another user's operation on one of the lines still in progress refuses
@@ -107,9 +118,14 @@ private:
     // or removes. The transfer's sheets are locked first, as a regularisation
     // copying one locks it: the two never both commit.
     void RequireHeldRowsKept(qint64 idVir, const TTransfer* changed);
-    // Locks the giving lines, then tests their credit (Save); the first line
+    // Locks the lines of the stored transfer `idVir` (-1: none) and of
+    // `changed` (none: a deletion) in key order (Save, Delete).
+    void LockLines(qint64 idVir, const TTransfer* changed);
+    // Throws SheetsNotLastRefusal when there is one.
+    void RequireSheetsLast(qint64 idVir);
+    // Tests the credit of the giving lines, locked (Save); the first line
     // short, or -1.
-    qint64 LockShortGivingLine(const TTransfer& transfer, const TCreditLeave& leave);
+    qint64 ShortGivingLine(const TTransfer& transfer, const TCreditLeave& leave);
 
     TSheetStore m_sheets;
     std::unique_ptr<db::Query> m_keys, m_rowSheet, m_ownRows;

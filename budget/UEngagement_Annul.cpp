@@ -301,9 +301,12 @@ void TfrmEngagement_Annul::btnPostClick()
         numberTaken = !m_store.NumberFree(m_idFnm, entry.number, inserting ? -1 : entry.id);
         if (!numberTaken) {
             // The sheet and the mark of the sheet it cancels are stored together:
-            // a sheet cancelled meanwhile refuses, and nothing is written.
-            const bool stored = inserting ? m_store.InsertCancellation(entry, &id)
-                                          : m_store.UpdateCancellation(entry, m_sheet->idOrigine);
+            // a sheet cancelled meanwhile refuses, as does one whose expenses
+            // an order pays (told by the store), and nothing is written.
+            const bool stored = RunOrRefuse([&] {
+                return inserting ? m_store.InsertCancellation(entry, &id)
+                                 : m_store.UpdateCancellation(entry, m_sheet->idOrigine);
+            });
             if (!stored)
                 Refuse(QStringLiteral("Cette fiche d'engagement est déjà annulée !"), nullptr);
             write.Commit();

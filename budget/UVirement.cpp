@@ -677,21 +677,10 @@ bool TfrmVirement::CanChangeTransferLine(TTransferGrid* grid, qint64 idFnm)
     return false;
 }
 
-bool TfrmVirement::TransferSheetsAreLast()
+void TfrmVirement::RequireTransferSheetsLast()
 {
-    for (TTransferGrid* grid : {grdDep, grdEco}) {
-        const TransferSide side = grid == grdDep ? TransferSide::Giving : TransferSide::Receiving;
-        const QList<TTransferEntry> lines = grid->Lines()->Lines();
-        for (const TTransferEntry& line : lines) {
-            const qint64 id = line.idFnm;
-            if (id > 0 && !m_store.RowSheetIsLast(IdVir, id, side)) {
-                ShowInfo(QStringLiteral("Une ou plusieurs fiches d'engagement liées à ce virement ne peuvent pas être "
-                                        "supprimées du fait qu'elles ne sont pas les dérnières !\rVeuillez vérifier SVP."));
-                return false;
-            }
-        }
-    }
-    return true;
+    if (const TVerdict refusal = m_store.SheetsNotLastRefusal(IdVir))
+        Refuse(*refusal, nullptr);
 }
 
 bool TfrmVirement::CheckTransferCredit(qint64 idFnm, Currency amount)
@@ -724,8 +713,8 @@ void TfrmVirement::btnPostClick()
 {
     RequireWriteRight();
     FinishTyping();
-    if (Mode() == emEdit && !TransferSheetsAreLast())
-        Abort();
+    if (Mode() == emEdit)
+        RequireTransferSheetsLast();
 
     const QDate date = ParseDate(edDate->text());
     if (!date.isValid())
@@ -764,17 +753,15 @@ void TfrmVirement::btnPostClick()
     // on it, since it was read). A line short there whose question was not
     // asked ends the try with nothing written; the question is asked and, on
     // Yes, the save tried again. Each try lets one more line give, so the
-    // tries end. A row a regularisation sheet holds is refused by the store.
+    // tries end. A row a regularisation sheet holds, a line deleted since it
+    // was chosen and a changed transfer's sheet no longer the last of its line
+    // (another user may have given the line a later sheet meanwhile) are
+    // refused by the store.
     TTransferSaved saved;
     const auto tryWrite = [&] {
         RunOrRefuse([&] {
             TWaitCursor wait;
             TWriteGuard write;
-            // A changed transfer writes its sheets again: they must still be the
-            // last of their lines, asked again inside the saving transaction
-            // (another user may have given a line a later sheet meanwhile).
-            if (Mode() == emEdit && !TransferSheetsAreLast())
-                Abort();
             saved = m_store.Save(transfer, m_creditLeave);
             if (saved.shortLine < 0)
                 write.Commit();
@@ -798,18 +785,17 @@ void TfrmVirement::btnPostClick()
 void TfrmVirement::btnDeleteClick()
 {
     RequireWriteRight();
-    if (!HasRows() || !TransferSheetsAreLast())
+    if (!HasRows())
         return;
+    RequireTransferSheetsLast();
     if (!Confirm(QStringLiteral("Etes-vous sûr de vouloir supprimer ce transfert et tous les engagements y afférents ?")))
         return;
-    // A transfer a regularisation sheet holds is refused by the store.
+    // A transfer a regularisation sheet holds is refused by the store, as is
+    // one whose sheet a line gave a later sheet while the question was on
+    // screen (decided again with the lines locked).
     RunOrRefuse([&] {
         TWaitCursor wait;
         TWriteGuard write;
-        // Asked again inside the deleting transaction: a line may have been
-        // given a later sheet while the question was on screen.
-        if (!TransferSheetsAreLast())
-            Abort();
         m_store.Delete(IdVir);
         write.Commit();
     });

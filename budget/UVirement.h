@@ -137,9 +137,9 @@ public:
     // allows a change: outside edit mode always; in edit mode when the line has
     // no sheet yet or its sheet is still the line's last (else a message).
     bool CanChangeTransferLine(TTransferGrid* grid, qint64 idFnm);
-    // Whether every sheet of the transfer shown is still the last of its line
-    // (else a message).
-    bool TransferSheetsAreLast();
+    // Refuses (the store's message, then the handler abandoned) when a sheet
+    // of the transfer shown is no longer the last of its line.
+    void RequireTransferSheetsLast();
     // The credit test of a giving line under the transfer policy, on what is
     // read before the save's write.
     bool CheckTransferCredit(qint64 idFnm, Currency amount);

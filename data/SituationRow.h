@@ -3,6 +3,7 @@
 // the consumption rate its figures give: what the situation's store writes and
 // reads, the window shows and the printed situation is handed.
 
+#include "data/ChapterHeading.h"
 #include "money/Currency.h"
 #include "db/Database.h"
 
@@ -23,7 +24,7 @@ struct TSituationRow {
     Currency taux;
 
     // A chapter row has no article.
-    bool IsChapter() const { return art.trimmed().isEmpty(); }
+    bool IsChapter() const { return IsChapterHeadingCode(art); }
     bool operator==(const TSituationRow&) const = default;
 };
 

@@ -7,6 +7,7 @@
 #include "data/ShownRow.h"
 #include "data/UDM.h"
 #include "db/Database.h"
+#include "refdata/RefDataStore.h"
 
 #include <functional>
 
@@ -198,11 +199,12 @@ std::optional<TExpense> TExpenseStore::LockExpense(qint64 idDepense)
 std::optional<TExpense> TExpenseStore::HeldChange(const TExpense& entry)
 {
     // A salary expense to pay is worth its lines, which refuse a change themselves.
-    if (entry.id <= 0 || entry.kind == ExpenseKind::SalaryToPay
-        || DM->Queries().GetExpenseState(entry.id) == ExpenseState::Free)
+    if (entry.id <= 0 || entry.kind == ExpenseKind::SalaryToPay)
         return std::nullopt;
-    const std::optional<TExpense> found = ReadExpense(entry.id);
-    if (!found)
+    // Locked before its documents are read: one that took it before is seen,
+    // and none can take it until this operation ends.
+    const std::optional<TExpense> found = LockExpense(entry.id);
+    if (!found || DM->Queries().GetExpenseState(entry.id) == ExpenseState::Free)
         return std::nullopt;
     const TExpense& stored = *found;
     const bool mission = entry.kind == ExpenseKind::Mission;
@@ -238,6 +240,7 @@ void TExpenseStore::LockBeneficiary(qint64 idBen)
 qint64 TExpenseStore::InsertExpense(const TExpense& e)
 {
     LockBeneficiary(e.idBen);
+    TNomenclatureStore::LockReferredLine(e.idFnm);
     const qint64 id = DM->NextKey(QStringLiteral("GEN_DEPENSE_ID"));
     const QDate today = QDate::currentDate();
     const bool mission = e.kind == ExpenseKind::Mission;
@@ -270,7 +273,8 @@ qint64 TExpenseStore::InsertExpense(const TExpense& e)
 
 void TExpenseStore::UpdateExpense(const TExpense& e)
 {
-    // A beneficiary the expense had already is seen by his deletion, which refuses.
+    // A beneficiary or a budget line the expense had already is seen by its
+    // deletion (and the line by its code change), which refuses.
     const std::optional<TExpense> stored = ReadExpense(e.id);
     if (!stored || stored->idBen != e.idBen)
         LockBeneficiary(e.idBen);
@@ -289,6 +293,8 @@ void TExpenseStore::UpdateExpense(const TExpense& e)
         SyncSalaryAmount(e.id);
         return;
     }
+    if (!stored || stored->idFnm != e.idFnm)
+        TNomenclatureStore::LockReferredLine(e.idFnm);
     const bool mission = e.kind == ExpenseKind::Mission;
     db::Query& q = mission
         ? KeptStatement(m_updateMission, QStringLiteral(
@@ -434,9 +440,11 @@ int TExpenseStore::NextSalaryOrder(qint64 idDepense, SalaryLineType type)
     return int(max + 10);
 }
 
-void TExpenseStore::LockDeductionKind(const TSalaryLine& line)
+void TExpenseStore::LockDetail(const TSalaryLine& line)
 {
-    if (line.type == SalaryLineType::Deduction && line.idDetail > 0)
+    if (line.type == SalaryLineType::Imputation)
+        TNomenclatureStore::LockReferredLine(line.idDetail);
+    else if (line.type == SalaryLineType::Deduction && line.idDetail > 0)
         LockReferencedRow(QStringLiteral("FRET"), QStringLiteral("ID_RETENUE"), line.idDetail,
                           QStringLiteral("La retenue choisie a été supprimée par un autre utilisateur : "
                                          "rien n'a été enregistré."));
@@ -444,7 +452,7 @@ void TExpenseStore::LockDeductionKind(const TSalaryLine& line)
 
 qint64 TExpenseStore::AddSalaryLine(const TSalaryLine& line)
 {
-    LockDeductionKind(line);
+    LockDetail(line);
     const int noOrd = NextSalaryOrder(line.idDepense, line.type);
     const qint64 id = DM->NextKey(QStringLiteral("GEN_DET_SAL_ID"));
     db::Query q(DM->LURDO, QStringLiteral("INSERT INTO DET_SALAIRE (ID_DET_SAL, ID_DEPENSE, ID_DETAIL, NO_ORD, TYPE_DET, "
@@ -463,12 +471,13 @@ qint64 TExpenseStore::AddSalaryLine(const TSalaryLine& line)
 
 void TExpenseStore::UpdateSalaryLine(const TSalaryLine& line)
 {
-    // A kind the line had already is seen by its deletion, which refuses.
+    // A budget line or deduction kind the line had already is seen by its
+    // deletion, which refuses.
     db::Query stored(DM->LURDO, QStringLiteral("SELECT ID_DETAIL FROM DET_SALAIRE WHERE ID_DET_SAL=:ID_DET_SAL"));
     stored.setParam(QStringLiteral("ID_DET_SAL"), line.id);
     stored.open();
     if (stored.isEmpty() || stored.asInt(QStringLiteral("ID_DETAIL")) != line.idDetail)
-        LockDeductionKind(line);
+        LockDetail(line);
     stored.close();
     db::Query q(DM->LURDO, QStringLiteral("UPDATE DET_SALAIRE SET ID_DETAIL=:ID_DETAIL, MONTANT=:MONTANT "
                                           "WHERE ID_DET_SAL=:ID_DET_SAL AND ID_DEPENSE=:ID_DEPENSE"));

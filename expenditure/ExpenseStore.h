@@ -115,9 +115,9 @@ public:
     // The stored expense when a document holds it now (a sheet that is not
     // cancelled, or a payment order) and `entry` changes what a held expense
     // keeps: its amount, its budget line, a mission's contributions; nothing
-    // when the change may be written. Read inside the caller's write
-    // operation, so that a document that took the expense since it was shown
-    // is seen.
+    // when the change may be written. The expense is locked first (LockExpense)
+    // inside the caller's write operation, then read: a document that took it
+    // since it was shown is seen, and none takes it until the operation ends.
     std::optional<TExpense> HeldChange(const TExpense& entry);
     // The expense locked for the caller's write operation, as it stands now
     // (data/ShownRow.h, LockRow): until the operation ends no other user can
@@ -132,10 +132,11 @@ public:
     // Inserts the expense with a new key (returned), created and changed today
     // by the current user. Every kind but an invoice takes its key's text as
     // number; a mission's dates and contributions are written with it.
-    // Both writes lock the beneficiary they give the expense, as the expense
-    // picker does (data/ShownRow.h, LockReferencedRow): a beneficiary deleted
-    // since he was chosen refuses the write (TRefusalError), and his deletion
-    // meets the write in progress and is refused.
+    // Both writes lock the beneficiary and the budget line they give the
+    // expense, as the expense picker does (data/ShownRow.h,
+    // LockReferencedRow; TNomenclatureStore::LockReferredLine): one deleted
+    // since it was chosen refuses the write (TRefusalError), and its deletion
+    // (or the line's code change) meets the write in progress and is refused.
     qint64 InsertExpense(const TExpense& expense);
     // The fields the kind's editor changes, changed today by the current user.
     // A salary expense to pay keeps its number and budget line, and its amount
@@ -162,8 +163,8 @@ public:
     int NextSalaryOrder(qint64 idDepense, SalaryLineType type);
     // A new line after the expense's other lines of its type; the expense's
     // amount follows. Returns the new key; refused as NextSalaryOrder.
-    // A deduction kind the write gives a line is locked first: one deleted
-    // since it was chosen refuses the write (TRefusalError).
+    // The budget line or deduction kind the write gives a line is locked
+    // first: one deleted since it was chosen refuses the write (TRefusalError).
     qint64 AddSalaryLine(const TSalaryLine& line);
     // The budget line or deduction kind and the amount of a line; the amount follows.
     void UpdateSalaryLine(const TSalaryLine& line);
@@ -175,7 +176,8 @@ public:
 private:
     std::optional<TExpense> ReadExpense(qint64 idDepense);
     void LockBeneficiary(qint64 idBen);
-    void LockDeductionKind(const TSalaryLine& line);
+    // Locks the budget line or deduction kind the line names.
+    void LockDetail(const TSalaryLine& line);
 
     std::unique_ptr<db::Query> m_expenses, m_expense, m_order, m_sheet, m_total, m_taken, m_insert, m_update, m_updateMission,
         m_updateSalary, m_deleteDetail, m_delete, m_onSheet, m_onOrder, m_one, m_lines, m_totals, m_lineTaken, m_maxOrd,

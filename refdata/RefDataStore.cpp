@@ -1,6 +1,7 @@
 #include "refdata/RefDataStore.h"
 
 #include "core/GlobalState.h"
+#include "data/ChapterHeading.h"
 #include "data/Codes.h"
 #include "data/KeptStatement.h"
 #include "data/NumberLocks.h"
@@ -442,9 +443,11 @@ TNomenclatureStore::Usage TNomenclatureStore::UsageOf(qint64 idFnm)
 
 namespace {
 
+// A heading as the documents read it (data/ChapterHeading.h): a line in use
+// stays on its side of that rule.
 bool IsHeadingCode(const TBudgetLineEntry& line)
 {
-    return line.art.trimmed().isEmpty() && line.par.trimmed().isEmpty();
+    return IsChapterHeadingCode(line.art);
 }
 
 const QString InUse = QStringLiteral("Cette imputation est utilisée (budget, dépenses, fiches, transferts ou salaires) !");
@@ -482,6 +485,14 @@ void TNomenclatureStore::LockCodes(qint64 idFnm)
     TakeNumberLock(NumberLock::BudgetLineCodes);
     if (idFnm > 0)
         LockRow(QStringLiteral("FNM"), QStringLiteral("ID_FNM"), idFnm);
+}
+
+void TNomenclatureStore::LockReferredLine(qint64 idFnm)
+{
+    if (idFnm > 0)
+        LockReferencedRow(QStringLiteral("FNM"), QStringLiteral("ID_FNM"), idFnm,
+                          QStringLiteral("L'imputation choisie a été supprimée par un autre utilisateur : "
+                                         "rien n'a été enregistré."));
 }
 
 namespace {

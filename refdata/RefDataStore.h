@@ -147,7 +147,9 @@ public:
     // The chapter of a row of ReadChapters() or ReadAll(), as stored.
     static QString ChapterOf(const QueryRow& row);
     // Whether a row of budget lines (of ReadAll(), or any other with the
-    // nomenclature's ART and PAR) is a chapter heading: no article, no paragraph.
+    // nomenclature's ART and PAR) is drawn as a chapter heading in the lists:
+    // no article, no paragraph. (The documents, and the place a line in use
+    // keeps, take any line without an article for one: data/ChapterHeading.h.)
     static bool IsChapterHeading(const QueryRow& row);
 
     // One line; nothing when it is gone.
@@ -172,7 +174,7 @@ public:
     // stored line; otherwise a new one); nothing when it can. Another line
     // holding the code refuses it. A heading with lines under it keeps its
     // code; a line in use (UsageOf) keeps its chapter and its place, line or
-    // chapter heading.
+    // chapter heading (a line without an article, as the documents read it).
     TVerdict CodeRefusal(const TBudgetLineEntry& line);
 
     // Locks, for the caller's write operation, the codes of the nomenclature
@@ -180,6 +182,14 @@ public:
     // an insert, a change of code and a deletion, each deciding on the codes
     // of the lines, run one after the other.
     void LockCodes(qint64 idFnm);
+    // Locks the line `idFnm` that a write makes another row refer to (an
+    // expense, a salary line's imputation, a transfer row, a sheet) for the
+    // caller's write operation, as the deletion and the code change lock it
+    // (LockCodes) before they decide on what uses it: a line deleted since it
+    // was chosen refuses the write (TRefusalError, data/ShownRow.h,
+    // LockReferencedRow), and a deletion or code change in progress refuses it
+    // through the engine's update conflict. Nothing for no line (-1).
+    static void LockReferredLine(qint64 idFnm);
 
     // Insert and Update lock the codes and the line, then refuse
     // (TRefusalError) a code that CodeRefusal refuses: nothing is written.

@@ -226,6 +226,11 @@ void TAccountStore::SetAccess(int idUser, const QString& objectName, int access)
     ExecOnRow(q);
 }
 
+bool TAccountStore::LockUser(int idUser)
+{
+    return LockRow(QStringLiteral("T_USERS"), QStringLiteral("ID_USER"), idUser);
+}
+
 int TAccountStore::UserType(int idUser)
 {
     db::Query& q = KeptStatement(m_userType, QStringLiteral("SELECT TYPE_USER FROM T_USERS WHERE ID_USER=:ID_USER"));

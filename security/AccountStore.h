@@ -68,6 +68,11 @@ public:
     int UserType(int idUser);
     // The user's rights rows, oldest first.
     QList<TRightsRow> RightsRows(int idUser);
+    // The user locked for the caller's write operation (data/ShownRow.h,
+    // LockRow): nobody can delete him until it ends, and a deletion in
+    // progress refuses it through the engine's update conflict. False when
+    // the user is gone.
+    bool LockUser(int idUser);
 
     // Whether a user other than `exceptId` has the code (as stored).
     bool CodeTaken(const QString& code, int exceptId);

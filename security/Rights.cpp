@@ -62,21 +62,25 @@ QList<UserRight> SyncUserRights(const QMenuBar* menu, int userId)
     TWaitCursor wait;
 
     TAccountStore users;
-    const int userType = users.UserType(userId);
-
     QList<RightsMenuItem> managed;
     for (const RightsMenuItem& item : MenuItemsForRights(menu))
         if (item.managed)
             managed.append(item);
 
-    QSet<QString> existing;
-    for (const TRightsRow& row : users.RightsRows(userId))
-        existing.insert(row.key);
-
     QSet<QString> keys;
     QHash<QString, QPair<qint64, int>> rows;
     {
         TWriteGuard write;
+        // The user locked, then read: one deleted since he was chosen gets
+        // no rows, and none can delete him until his rows are stored. The
+        // built-in accounts (key 0) have no user row.
+        if (userId > 0 && !users.LockUser(userId))
+            return {};
+        const int userType = users.UserType(userId);
+        QSet<QString> existing;
+        for (const TRightsRow& row : users.RightsRows(userId))
+            existing.insert(row.key);
+
         // One row per key: the first item of a key creates it.
         for (const RightsMenuItem& item : managed) {
             if (keys.contains(item.key))

@@ -32,7 +32,8 @@ struct UserRight {
 // item "mnSecurite" gets no access for a user whose type is not MANAGER), deletes
 // the rows of items no longer managed and any second row of one key, commits
 // once, and returns one entry per managed item in menu order (items sharing a
-// key share its row). Aborts silently when the commit fails.
+// key share its row). Aborts silently when the commit fails. Decided on the
+// user locked: a user deleted meanwhile gets nothing (an empty list).
 QList<UserRight> SyncUserRights(const QMenuBar* menu, int userId);
 
 // Sets the visibility of every main-menu item from the logged-in user's rights

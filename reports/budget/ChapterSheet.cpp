@@ -2,6 +2,7 @@
 
 #include "core/GlobalState.h"
 #include "core/Routines.h"
+#include "data/ChapterHeading.h"
 #include "data/Codes.h"
 #include "data/UDM.h"
 #include "reports/budget/BudgetSheet.h"
@@ -60,7 +61,7 @@ TChapterSheet Read(const QString& chapter, SheetOrigin origin)
             line.art = q.asString(QStringLiteral("ART")).trimmed();
             line.amount = q.asCurrency(QStringLiteral("MT_BP"));
             // Only article lines holding a primitive budget are the sheet's lines.
-            if (line.art.isEmpty() || line.amount.isZero())
+            if (IsChapterHeadingCode(line.art) || line.amount.isZero())
                 continue;
             line.idFnm = q.asInt(QStringLiteral("ID_FNM"));
             line.chap = q.asString(QStringLiteral("CHAP")).trimmed();

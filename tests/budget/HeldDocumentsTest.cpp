@@ -1,7 +1,8 @@
 // Documents other rows rest on, under two users each with a connection of its
 // own: a transfer, an amending budget or a cancellation that a regularisation
 // sheet copied, an order on a regularisation sheet of orders, an expense a
-// payment order pays. Neither is deleted nor changed under what holds it; a
+// payment order pays, a transfer's sheets that later sheets follow, a budget
+// line an expense or a transfer row refers to. Neither is deleted nor changed under what holds it; a
 // change and the hold made at the same moment never both commit, and a
 // refusal leaves every row as it was.
 #include "budget/BudgetStore.h"
@@ -10,11 +11,15 @@
 #include "budget/SheetStore.h"
 #include "budget/TransferStore.h"
 #include "common/DocumentFixture.h"
+#include "common/MessageRecorder.h"
 #include "common/SecondUser.h"
 #include "common/SheetRows.h"
 #include "core/Refusal.h"
+#include "expenditure/ExpenseStore.h"
 #include "expenditure/OrderStore.h"
 #include "expenditure/PickerStore.h"
+#include "refdata/RefDataStore.h"
+#include "refdata/UListFNM.h"
 
 #include <functional>
 #include <optional>
@@ -185,11 +190,12 @@ protected:
 // removed, the document goes.
 TEST_F(HeldDocumentsTest, ACopiedDocumentKeepsWhatTheRegularisationSheetCopied)
 {
-    const qint64 transfer = Transfer("500000");
     Write([&] { static_cast<void>(TBudgetStore().SaveAllocations(line, QStringLiteral("22-01"), true, Allocations("2452000"), TCreditLeave{})); });
     qint64 cancelled = 0;
     const qint64 cancellation = Cancellation({Invoice("100")}, &cancelled);
     const qint64 amending = AmendingSheet();
+    // The transfer's sheets are the last of their lines: it may be changed.
+    const qint64 transfer = Transfer("500000");
 
     TRegulStore regul;
     const qint64 onTransfer = NewRegulSheet();
@@ -394,4 +400,232 @@ TEST_F(HeldDocumentsTest, APaidExpenseStaysOnItsCommitmentSheet)
     EXPECT_EQ(CommittedLines(QStringLiteral("DET_ENG"), QStringLiteral("ID_ENG"), sheet),
               QStringList{QStringLiteral("1:%1").arg(first)});
     EXPECT_EQ(CommittedMoney(QStringLiteral("SELECT MONTANT FROM ENT_ENG WHERE ID_ENG=:ID"), sheet), Money("100"));
+}
+
+// A sheet is not cancelled while an order pays one of its expenses: the
+// cancellation would free a paid expense. A cancellation and an order adding
+// one of the sheet's expenses at the same moment never both commit.
+TEST_F(HeldDocumentsTest, ASheetWhoseExpenseIsPaidIsNotCancelled)
+{
+    const qint64 first = Invoice("100");
+    const qint64 second = Invoice("200");
+    const qint64 sheet = rows::UserSheet({first, second}, Money("100"), QDate(2024, 3, 2));
+    const qint64 order = Order(QStringLiteral("8500"));
+    TSheet c;
+    c.number = QStringLiteral("0009");
+    c.date = QDate(2024, 5, 1);
+    c.idOrigine = sheet;
+    const auto cancel = [&] {
+        qint64 id = 0;
+        if (!TSheetStore().InsertCancellation(c, &id))
+            throw TRefusalError(QStringLiteral("refused as cancelled"));
+    };
+    const auto cancellations = [&] {
+        return CommittedInt(QStringLiteral("SELECT COUNT(*) FROM ENT_ENG WHERE ORIGINE=:ORIGINE AND ID_ORIGINE=:ID"),
+                            sheet, {{"ORIGINE", toDbValue(SheetOrigin::Cancellation)}});
+    };
+
+    // B's order takes the second expense while A cancels: A is told, and
+    // once the order is stored A is refused, naming it.
+    b->Hold([&] { EXPECT_EQ(AddToOrder(order, Checked(second, "200")), TPickerStore::Outcome::Added); });
+    EXPECT_EQ(Outcome(cancel), InProgress);
+    b->CommitHeld();
+    EXPECT_EQ(Outcome(cancel),
+              QStringLiteral("Des dépenses de cette fiche figurent sur le mandat N° 8500 !\rDésengagement impossible."));
+    EXPECT_EQ(cancellations(), 0);
+    EXPECT_EQ(CommittedInt(QStringLiteral("SELECT STATUT FROM ENT_ENG WHERE ID_ENG=:ID"), sheet), SheetInForce);
+
+    // A's cancellation of another sheet in progress: B's order cannot take
+    // its expense, and once the cancellation is stored the expense is free
+    // of both.
+    const qint64 third = Invoice("300");
+    const qint64 other = rows::UserSheet({third}, Money("300"), QDate(2024, 3, 2));
+    c.idOrigine = other;
+    std::optional<TWriteGuard> cancelling(std::in_place);
+    cancel();
+    b->Run([&] {
+        try {
+            TWriteGuard write;
+            AddToOrder(order, Checked(third, "300"));
+            ADD_FAILURE() << "B's add went through A's cancellation";
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.isConflict()) << e.message().toStdString();
+        }
+    });
+    cancelling->Commit();
+    cancelling.reset();
+    EXPECT_NE(CommittedInt(QStringLiteral("SELECT STATUT FROM ENT_ENG WHERE ID_ENG=:ID"), other), SheetInForce);
+    EXPECT_EQ(CommittedLines(QStringLiteral("DET_MDT"), QStringLiteral("ID_MDT"), order),
+              QStringList{QStringLiteral("1:%1").arg(second)});
+}
+
+// A transfer's sheets are written again or deleted only while each is the
+// last of its line, decided with the lines locked: a transfer's deletion and
+// a new commitment sheet on one of its lines at the same moment never both
+// commit.
+TEST_F(HeldDocumentsTest, ATransferGoesOnlyWhileItsSheetsAreTheLastOfTheirLines)
+{
+    const auto newSheet = [&](const char* amount) {
+        const qint64 expense = rows::Expense(ExpenseKind::Invoice, other, supplier, Money(amount));
+        return [=] {
+            TSheetStore sheets;
+            TSheet h;
+            h.date = QDate(2024, 4, 1);
+            sheets.AddExpenseLine(sheets.InsertUserSheet(h), expense, Money(amount));
+        };
+    };
+    const QString notLast = QStringLiteral("Une ou plusieurs fiches d'engagement liées à ce virement ne peuvent pas "
+                                           "être supprimées du fait qu'elles ne sont pas les dérnières !\r"
+                                           "Veuillez vérifier SVP.");
+
+    // B gives the receiving line a new sheet while A deletes the transfer:
+    // A is told, and once the sheet is stored A is refused, the deletion and
+    // a change alike.
+    const qint64 transfer = Transfer("1000");
+    const QStringList stored = TransferRows(transfer);
+    b->Hold(newSheet("50"));
+    EXPECT_EQ(Outcome([&] { TTransferStore().Delete(transfer); }), InProgress);
+    b->CommitHeld();
+    EXPECT_EQ(Outcome([&] { TTransferStore().Delete(transfer); }), notLast);
+    TTransfer later = *TTransferStore().Read(transfer);
+    later.date = QDate(2024, 3, 20);
+    EXPECT_EQ(Outcome([&] { static_cast<void>(TTransferStore().Save(later, TCreditLeave{})); }), notLast);
+    EXPECT_EQ(TransferRows(transfer), stored);
+    EXPECT_EQ(TTransferStore().SheetsNotLastRefusal(transfer)->message, notLast);
+
+    // A deletes a later transfer while B would give its line a new sheet:
+    // B is told, and the deletion is stored.
+    const qint64 second = Transfer("2000");
+    EXPECT_FALSE(TTransferStore().SheetsNotLastRefusal(second));
+    const auto bSheet = newSheet("60");
+    std::optional<TWriteGuard> deleting(std::in_place);
+    TTransferStore().Delete(second);
+    b->Run([&] {
+        try {
+            TWriteGuard write;
+            bSheet();
+            ADD_FAILURE() << "B's sheet went through A's deletion";
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.isConflict()) << e.message().toStdString();
+        }
+    });
+    deleting->Commit();
+    deleting.reset();
+    EXPECT_TRUE(TransferRows(second).isEmpty());
+}
+
+// A budget line deleted or given another code while another user saves a row
+// that refers to it: whichever runs first, the other is told while it is in
+// progress and, once it is stored, the line's deletion (or a code change out
+// of its chapter) is refused for what now uses the line, and a save for a
+// line gone is refused (an expense, a transfer, a salary expense's line). Nothing of a refused operation is written.
+TEST_F(HeldDocumentsTest, ABudgetLineIsNeverTakenFromUnderARowReferringToIt)
+{
+    int made = 0;
+    const auto newLine = [&] {
+        return rows::BudgetLine(QStringLiteral("22-03"), QStringLiteral("%1").arg(++made, 2, 10, QLatin1Char('0')),
+                                QString(), QStringLiteral("Entretien"));
+    };
+    const auto deletion = [](qint64 idFnm) {
+        return [idFnm] {
+            MessageRecorder told;
+            if (!DeleteBudgetLine(idFnm))
+                throw TRefusalError(told.texts().value(told.texts().size() - 1));
+        };
+    };
+    const auto codeChange = [](qint64 idFnm) {
+        return [idFnm] {
+            TNomenclatureStore lines;
+            TBudgetLineEntry entry = *lines.Read(idFnm);
+            entry.chap = QStringLiteral("23-01");
+            lines.Update(entry);
+        };
+    };
+    const auto expense = [&](qint64 idFnm) {
+        return [=, this] {
+            TExpense e;
+            e.number = QStringLiteral("F-%1").arg(idFnm);
+            e.date = QDate(2024, 3, 1);
+            e.idBen = supplier;
+            e.idFnm = idFnm;
+            e.amount = Money("10");
+            TExpenseStore().InsertExpense(e);
+        };
+    };
+    const auto transferTo = [&](qint64 idFnm) {
+        return [=, this] {
+            TTransfer t;
+            t.date = QDate(2024, 3, 10);
+            t.giving = {TTransferRow{line, QStringLiteral("22-01"), QStringLiteral("01"), QString(), QString(),
+                                     Money("1000")}};
+            t.receiving = {TTransferRow{idFnm, QStringLiteral("22-03"), QString(), QString(), QString(), Money("1000")}};
+            static_cast<void>(TTransferStore().Save(t, TCreditLeave{}));
+        };
+    };
+    const qint64 salaries = rows::Expense(ExpenseKind::SalaryToPay, -1, supplier, Money("0"));
+    const auto salaryLine = [&](qint64 idFnm) {
+        return [=] {
+            TSalaryLine l;
+            l.idDepense = salaries;
+            l.type = SalaryLineType::Imputation;
+            l.idDetail = idFnm;
+            l.amount = Money("10");
+            TExpenseStore().AddSalaryLine(l);
+        };
+    };
+    const auto referring = [&](qint64 idFnm) {
+        return CommittedInt(QStringLiteral("SELECT (SELECT COUNT(*) FROM DEPENSE WHERE ID_FNM=:ID) + "
+                                           "(SELECT COUNT(*) FROM VIREMENT WHERE ID_FNM=:ID) + "
+                                           "(SELECT COUNT(*) FROM ENT_ENG WHERE ID_FNM=:ID) + "
+                                           "(SELECT COUNT(*) FROM DET_SALAIRE WHERE TYPE_DET=:IMPUTATION AND "
+                                           "ID_DETAIL=:ID) FROM RDB$DATABASE"),
+                            idFnm, {{"IMPUTATION", toDbValue(SalaryLineType::Imputation)}});
+    };
+    const auto code = [&](qint64 idFnm) {
+        return CommittedText(QStringLiteral("SELECT CHAP FROM FNM WHERE ID_FNM=:ID"), idFnm);
+    };
+
+    const QString gone = QStringLiteral("L'imputation choisie a été supprimée par un autre utilisateur : "
+                                        "rien n'a été enregistré.");
+    const QString usedByExpenses = QStringLiteral("Des dépenses ont été saisies pour cette Imputation !\r"
+                                                  "Suppression impossible.");
+    const QString usedByBudget = QStringLiteral("Un budget a été mis en place pour cette imputation !\r"
+                                                "Suppression impossible.");
+    const QString keepsChapter = QStringLiteral("Cette imputation est utilisée (budget, dépenses, fiches, transferts "
+                                                "ou salaires) !\rSon chapitre ne peut pas être modifié.");
+    const struct {
+        const char* race;
+        std::function<std::function<void()>(qint64)> lineChange;
+        std::function<std::function<void()>(qint64)> save;
+        QString changeAfterSave;   // the line's change once the save is stored
+        QString saveAfterChange;   // the save once the line's change is stored ("" stored)
+        int rowsAfterSave;         // what refers to the line once the save is stored
+    } cases[] = {
+        {"line deleted, expense saved", deletion, expense, usedByExpenses, gone, 1},
+        {"line's code changed, expense saved", codeChange, expense, keepsChapter, QString(), 1},
+        {"line deleted, transfer saved", deletion, transferTo, usedByBudget, gone, 2},
+        {"line deleted, salary line saved", deletion, salaryLine, usedByExpenses, gone, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.race);
+        // B saves first: the line's change is told while the save is in
+        // progress, then refused.
+        const qint64 first = newLine();
+        b->Hold(c.save(first));
+        EXPECT_EQ(Outcome(c.lineChange(first)), InProgress);
+        b->CommitHeld();
+        EXPECT_EQ(Outcome(c.lineChange(first)), c.changeAfterSave);
+        EXPECT_EQ(code(first), QStringLiteral("22-03"));
+        EXPECT_EQ(referring(first), c.rowsAfterSave);
+
+        // B changes the line first: the save is told while the change is in
+        // progress; once it is stored, a save for a line gone is refused.
+        const qint64 second = newLine();
+        b->Hold(c.lineChange(second));
+        EXPECT_EQ(Outcome(c.save(second)), InProgress);
+        EXPECT_EQ(referring(second), 0);
+        b->CommitHeld();
+        EXPECT_EQ(Outcome(c.save(second)), c.saveAfterChange);
+        EXPECT_EQ(referring(second), c.saveAfterChange.isEmpty() ? c.rowsAfterSave : 0);
+    }
 }

@@ -111,8 +111,10 @@ TEST_F(TransferList, AnEmptyYearListsNothingAndOpensTheTransferWindowOnNone)
 
 TEST_F(TransferList, TheTransferWindowOpensOnTheSelectedTransferAndTheListIsReadAgain)
 {
-    const qint64 first = SaveTransfer(Example(QDate(2024, 2, 1)));
+    // Stored in this order, the first one's sheets are the last of their
+    // lines: it may be changed.
     const qint64 second = SaveTransfer(Example(QDate(2024, 3, 1)));
+    const qint64 first = SaveTransfer(Example(QDate(2024, 2, 1)));
     Open();
     list->Transfers()->locate({db::Value(first)});
 
@@ -136,7 +138,7 @@ TEST_F(TransferList, TheTransferWindowOpensOnTheSelectedTransferAndTheListIsRead
     EXPECT_EQ(Shown(list->Rows()), (QStringList{"22-01|01||Fournitures|70 000.00", "22-01|02||Mobilier|70 000.00"}));
 
     // "&Supprimer" asks the transfer window's deletion of the selected
-    // transfer, under its rules: the older transfer's sheets are no longer
+    // transfer, under its rules: the other transfer's sheets are no longer
     // the last of their lines, the one changed last can go.
     for (const qint64 id : {second, first}) {
         list->Transfers()->locate({db::Value(id)});

@@ -208,6 +208,39 @@ TEST_F(RegulStoreTest, TheVisaReachesExactlyTheSheetsOfTheOrdersExpensesAndGoesW
     }
 }
 
+// An ordinary sheet whose expenses two regularisation sheets' orders pay: the
+// visa one of them takes off gives way to the other's, never to none while
+// the other has one.
+TEST_F(RegulStoreTest, ASheetTwoRegularisationSheetsReachKeepsTheVisaOfOneThatHasOne)
+{
+    const qint64 e1 = Invoice(line, "100");
+    const qint64 e2 = Invoice(line, "200");
+    rows::PrimitiveSheet(line, Money("100000"));
+    const qint64 shared = rows::UserSheet({e1, e2}, Money("100"), QDate(2024, 3, 2));
+    const qint64 first = NewSheet();
+    const qint64 second = NewSheet();
+    Write([&] {
+        store.AddOrder(first, line, Order({{e1, "100"}}));
+        store.AddOrder(second, line, Order({{e2, "200"}}));
+    });
+
+    struct Step {
+        qint64 regul;
+        const char* visa;
+        const char* shared;
+    } steps[] = {
+        {second, "W-1", "W-1"},   // given
+        {first, "V-1", "W-1"},    // visaed otherwise: kept
+        {second, "", "V-1"},      // taken off: the other one's taken
+        {first, "V-2", "V-2"},    // the visa it gave follows its change
+        {first, "", ""},          // taken off, no other visa: none
+    };
+    for (const Step& step : steps) {
+        SaveHeader(step.regul, store.Read(step.regul)->number, QString::fromLatin1(step.visa), QDate(2024, 6, 2));
+        EXPECT_EQ(VisaOf(shared), QString::fromLatin1(step.shared)) << step.visa;
+    }
+}
+
 TEST_F(RegulStoreTest, TheHeaderAmountIsTheSumOfItsLinesWhateverIsRemoved)
 {
     const qint64 a = Order({{Invoice(line, "100"), "100"}});
@@ -341,6 +374,31 @@ TEST_F(RegulStoreTest, AnOrdinarySheetIsCopiedOnceOnItsLineAndACopyHoldsOneLine)
     DM->CommitWork();
     EXPECT_EQ(Try([&] { store.CopySheet(typed, third, SheetOrigin::Transfer); }), QString());
     EXPECT_EQ(Stored(typed).number.trimmed(), QStringLiteral("0009"));
+
+    // A copy whose line was removed keeps its line and kind: it copies again
+    // only a sheet of that line and kind.
+    Write([&] { store.RemoveLine(first, LineObject::Transfer, 31); });
+    const qint64 elsewhere = movement(other, SheetObject::Economy, "0004");
+    Exec(QStringLiteral("UPDATE ENT_ENG SET ID_ORIGINE=33 WHERE ID_ENG=:ID"), {{"ID", elsewhere}});
+    DM->CommitWork();
+    const qint64 amending = rows::SheetHeader(line, QStringLiteral("0005"), SheetObject::Economy,
+                                              SheetOrigin::AmendingBudget, Money("700"), line, QString());
+    rows::SheetLine(amending, 1, LineObject::AmendingBudget, line, Money("700"));
+    const struct {
+        qint64 copied;
+        SheetOrigin kind;
+        QString refusal;
+    } again[] = {
+        {elsewhere, SheetOrigin::Transfer, QStringLiteral("Cette fiche ne régularise pas les fiches de cette imputation !")},
+        {amending, SheetOrigin::AmendingBudget, QStringLiteral("Cette fiche ne régularise pas les fiches de ce type !")},
+        {giving, SheetOrigin::Transfer, QString()},
+    };
+    for (const auto& c : again) {
+        EXPECT_EQ(Try([&] { store.CopySheet(first, c.copied, c.kind); }), c.refusal);
+        EXPECT_EQ(Stored(first).idFnm, line);
+        EXPECT_EQ(Stored(first).kind, SheetOrigin::Transfer);
+    }
+    EXPECT_EQ(StoredLines(first), QStringList{QStringLiteral("1:31:400.00")});
 }
 
 TEST_F(RegulStoreTest, OrdersAreOfferedAtTheLinesShareOnlyWhenTheyPayTheLine)

@@ -7,6 +7,7 @@
 
 #include "budget/BudgetStore.h"
 #include "budget/TransferRules.h"
+#include "core/Refusal.h"
 #include "common/SecondUser.h"
 
 namespace {
@@ -120,7 +121,15 @@ TEST_F(TransferTest, ChangedTransferKeepsItsNumbersAndIsNotCountedAgainstItself)
     EXPECT_TRUE(store.RowSheetIsLast(id, receiving, TransferSide::Receiving));
     EXPECT_TRUE(store.RowSheetIsLast(id, empty, TransferSide::Receiving));   // no sheet: last
 
-    // Deleted: rows and sheets go together.
+    // Deleted only while its sheets are the last of their lines: refused
+    // with the later sheet, then, once it is gone, rows and sheets go together.
+    {
+        TWriteGuard write;
+        EXPECT_THROW(store.Delete(id), TRefusalError);
+    }
+    EXPECT_EQ(TransferRows(id).size(), 2u);
+    Exec(QStringLiteral("DELETE FROM ENT_ENG WHERE ID_FNM=:F AND NO_ENG='0003'"), {{"F", giving}});
+    DM->CommitWork();
     {
         TWriteGuard write;
         store.Delete(id);

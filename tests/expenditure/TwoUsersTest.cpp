@@ -267,6 +267,34 @@ TEST_F(TwoUsersTest, AnExpenseIsDeletedOrPlacedNeverBoth)
     EXPECT_EQ(Total(picker::Mode::PaymentOrder, order), Money("80"));
 }
 
+// A change of an expense decided on it free (its amount, its line may then
+// change) holds it: no document takes it until the change is stored.
+TEST_F(TwoUsersTest, AnExpenseChangedAsFreeIsTakenByNoDocumentUntilTheChangeIsStored)
+{
+    const qint64 order = NewOrder(QStringLiteral("0301"), QDate(2024, 4, 2));
+    const qint64 e = rows::Expense(ExpenseKind::Invoice, line, supplier, Money("200"));
+    TExpenseStore expenses;
+    TExpense changed = *ExpenseStoreRead(e);
+    changed.amount = Money("250");
+    {
+        TWriteGuard write;
+        EXPECT_FALSE(expenses.HeldChange(changed));
+        b->Run([&] {
+            try {
+                TWriteGuard bWrite;
+                bStores->Add(picker::Mode::PaymentOrder, order, Checked(e));
+                ADD_FAILURE() << "B's order took the expense while its change was being stored";
+            } catch (const db::DbError& err) {
+                EXPECT_TRUE(err.isConflict()) << err.message().toStdString();
+            }
+        });
+        expenses.UpdateExpense(changed);
+        write.Commit();
+    }
+    EXPECT_TRUE(Lines(picker::Mode::PaymentOrder, order).isEmpty());
+    EXPECT_EQ(ExpenseStoreRead(e)->amount, Money("250"));
+}
+
 // A cancellation saved while an expense is being added to its sheet, and the
 // other way round: the cancellation gives back the sheet's amount as stored
 // with every line, and a cancelled sheet takes no line.

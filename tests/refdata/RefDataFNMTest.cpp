@@ -167,6 +167,8 @@ TEST_F(FNMTest, HeadingsAndLinesInUseKeepTheirPlace)
         {"INDEMNITES", "21-01", "04", "", QStringLiteral("Des imputations figurent sous cet en-tête !\rSon code ne peut pas être modifié.")},
         {"MOBILIER", "23-01", "03", "", inUse + QStringLiteral("\rSon chapitre ne peut pas être modifié.")},
         {"LOYERS", "23-05", "", "", inUse + QStringLiteral("\rElle doit rester une ligne du chapitre, avec son article.")},
+        // Without its article, a line is a heading for the documents, whatever its paragraph.
+        {"MOBILIER", "22-14", "", "03", inUse + QStringLiteral("\rElle doit rester une ligne du chapitre, avec son article.")},
         {"MOBILIER", "22-14", "04", "", QString()},   // within its chapter, still a line
         {"VIDE", "23-08", "", "", QString()},         // a heading with nothing under it
     };

@@ -9,6 +9,8 @@
 #include "security/USecure.h"
 #include "ui/FormKit.h"
 #include "common/MessageRecorder.h"
+#include "common/SecondUser.h"
+#include "security/AccountStore.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -182,6 +184,26 @@ TEST_F(LoginMenuTest, RowsAreMadeOncePerKeyFromTheMainMenu)
     EXPECT_TRUE(Rights(simple, "MNGONE").isEmpty());
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) AS V FROM T_SECUR WHERE ID_USER=%1").arg(simple)),
               QString::number(keys.size()));
+}
+
+// The rights rows of a user another user deletes at the same moment: the
+// rows wait for the deletion, and a user gone gets none.
+TEST_F(LoginMenuTest, AUserDeletedMeanwhileGetsNoRightsRows)
+{
+    const int gone = AddUser("G", "", 1);
+    const QString rows = QStringLiteral("SELECT COUNT(*) AS V FROM T_SECUR WHERE ID_USER=%1").arg(gone);
+    SecondUser b;
+    b.Hold([&] { TAccountStore().Delete(gone); });
+    try {
+        SyncUserRights(main->menuBar(), gone);
+        ADD_FAILURE() << "rows made while the user is being deleted";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(e.isConflict()) << e.message().toStdString();
+    }
+    EXPECT_EQ(Scalar(rows), QStringLiteral("0"));
+    b.CommitHeld();
+    EXPECT_TRUE(SyncUserRights(main->menuBar(), gone).isEmpty());
+    EXPECT_EQ(Scalar(rows), QStringLiteral("0"));
 }
 
 TEST_F(LoginMenuTest, MenuVisibilityAfterLogin)
