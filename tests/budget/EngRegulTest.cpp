@@ -92,7 +92,7 @@ protected:
     qint64 SaveNewSheet(TfrmEng_Regul& frm)
     {
         frm.btnAdd->click();
-        frm.edDateE->setText(QStringLiteral("10/06/2024"));
+        frm.Header().edDateE->setText(QStringLiteral("10/06/2024"));
         QTest::keyClick(&frm, Qt::Key_S, Qt::ControlModifier);
         EXPECT_EQ(QStringLiteral("Affichage"), frm.stBar->Panel(4));
         return frm.IdEng;
@@ -116,7 +116,7 @@ TEST_F(EngRegulTest, OrdersPickedForALineGiveTheSheetItsKindNumberAmountAndVisa)
     ASSERT_GT(id, 0);
     EXPECT_EQ(QString(), Stored("ENT_ENG_REG", "NO_ENG", id).trimmed());
     // A sheet without lines yet counts as an economy of nothing.
-    EXPECT_EQ(QStringLiteral("REGUL - ECONOMIE"), frm->lObjet->text());
+    EXPECT_EQ(QStringLiteral("REGUL - ECONOMIE"), frm->Header().lObjet->text());
 
     OnNextModal([&](QDialog* d) {
         auto* select = qobject_cast<TfrmSelectReg*>(d);
@@ -135,12 +135,12 @@ TEST_F(EngRegulTest, OrdersPickedForALineGiveTheSheetItsKindNumberAmountAndVisa)
         d->accept();
     });
     frm->btnModifDet->click();
-    EXPECT_EQ(QStringLiteral("0002"), frm->edNoFiche->text());
-    EXPECT_EQ(QStringLiteral("REGUL - DEPENSE"), frm->lObjet->text());
+    EXPECT_EQ(QStringLiteral("0002"), frm->Header().edNoFiche->text());
+    EXPECT_EQ(QStringLiteral("REGUL - DEPENSE"), frm->Header().lObjet->text());
     EXPECT_EQ(QStringLiteral("22-03-01 : Fournitures de bureau"), frm->lInt->text());
-    EXPECT_EQ(QStringLiteral("1 000.00"), frm->lOldSolde->text());
-    EXPECT_EQ(QStringLiteral("200.00"), frm->lMontant->text());
-    EXPECT_EQ(QStringLiteral("800.00"), frm->lNewSolde->text());
+    EXPECT_EQ(QStringLiteral("1 000.00"), frm->Balances().lOldSolde->text());
+    EXPECT_EQ(QStringLiteral("200.00"), frm->Balances().lMontant->text());
+    EXPECT_EQ(QStringLiteral("800.00"), frm->Balances().lNewSolde->text());
     EXPECT_EQ(QStringLiteral("ENGAGEMENT DE DIVERSES FACTURES  DU FOURNISSEUR SARL ALPHA"),
               Stored("ENT_ENG_REG", "OBS", id));
     EXPECT_EQ(frm->Lines().size(), 2);
@@ -158,8 +158,8 @@ TEST_F(EngRegulTest, OrdersPickedForALineGiveTheSheetItsKindNumberAmountAndVisa)
     EXPECT_FALSE(frm->MyNavigator->isEnabled());
     EXPECT_FALSE(frm->btnPrint->isEnabled());
     EXPECT_FALSE(frm->mnPrintFE_FB->isEnabled());
-    frm->edNoVisa->setText(QStringLiteral("CF-12"));
-    frm->edDateVisa->setText(QStringLiteral("25/06/2024"));
+    frm->Header().edNoVisa->setText(QStringLiteral("CF-12"));
+    frm->Header().edDateVisa->setText(QStringLiteral("25/06/2024"));
     frm->btnPost->click();
     EXPECT_EQ(messages->texts(), QStringList());
     EXPECT_EQ(shown, QStringList{QStringLiteral("Mise à jour des engagements ...")});
@@ -177,8 +177,8 @@ TEST_F(EngRegulTest, OrdersPickedForALineGiveTheSheetItsKindNumberAmountAndVisa)
     // Taken off, the visa leaves the ordinary sheet it reached, which takes
     // lines again.
     frm->btnModif->click();
-    frm->edNoVisa->clear();
-    frm->edDateVisa->clear();
+    frm->Header().edNoVisa->clear();
+    frm->Header().edDateVisa->clear();
     frm->btnPost->click();
     EXPECT_EQ(QString(), Stored("ENT_ENG", "NO_VISA", ordinary).trimmed());
     EXPECT_EQ(QString(), Stored("ENT_ENG", "DATE_VISA", ordinary));
@@ -214,9 +214,9 @@ TEST_F(EngRegulTest, ACopiedSheetHoldsOneLineAndTheLastSheetIsDeletedWithItsLine
         d->accept();
     });
     frm->btnModifDet->click();
-    EXPECT_EQ(QStringLiteral("REGUL - ECONOMIE"), frm->lObjet->text());
-    EXPECT_EQ(QStringLiteral("300.00"), frm->lMontant->text());
-    EXPECT_EQ(QStringLiteral("1 300.00"), frm->lNewSolde->text());
+    EXPECT_EQ(QStringLiteral("REGUL - ECONOMIE"), frm->Header().lObjet->text());
+    EXPECT_EQ(QStringLiteral("300.00"), frm->Balances().lMontant->text());
+    EXPECT_EQ(QStringLiteral("1 300.00"), frm->Balances().lNewSolde->text());
     EXPECT_FALSE(frm->mnModifDet->isEnabled());
 
     messages->clear();
@@ -272,7 +272,7 @@ TEST_F(EngRegulTest, RemovingAndAddingLinesLeavesOneLinePerNumber)
     });
     frm->btnModifDet->click();
     ASSERT_EQ(frm->Lines().size(), 3);
-    EXPECT_EQ(QStringLiteral("300.00"), frm->lMontant->text());
+    EXPECT_EQ(QStringLiteral("300.00"), frm->Balances().lMontant->text());
 
     // "Retirer" on line 3: one question, one line.
     frm->grdDep->setCurrentIndex(frm->grdDep->model()->index(2, 0));
@@ -281,7 +281,7 @@ TEST_F(EngRegulTest, RemovingAndAddingLinesLeavesOneLinePerNumber)
     EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Etes-vous sûr de vouloir supprimer cette ligne ?")});
     EXPECT_EQ(stored(id), expected({0, 2}));
     EXPECT_EQ(CommittedMoney(QStringLiteral("SELECT MONTANT FROM ENT_ENG_REG WHERE ID_ENG=:ID"), id), Money("200"));
-    EXPECT_EQ(QStringLiteral("200.00"), frm->lMontant->text());
+    EXPECT_EQ(QStringLiteral("200.00"), frm->Balances().lMontant->text());
 }
 
 // Tab leaves the observation for the next field in the regularisation and
