@@ -9,6 +9,8 @@
 #include "budget/UAddRegul_Mdt.h"
 #include "budget/UEng_Regul.h"
 #include "budget/UEngagement.h"
+#include "budget/UEngagement_Annul.h"
+#include "budget/UFindFE.h"
 #include "budget/USelectReg.h"
 #include "common/DocumentFixture.h"
 #include "common/SheetRows.h"
@@ -308,6 +310,80 @@ TEST_F(EngRegulTest, TabLeavesTheObservationOfTheSheetWindows)
         TfrmEngagement frm;
         frm.ObjetEng = SheetObject::Expense;
         check(frm, frm.btnAdd, frm.mmObs);
+    }
+}
+
+// The three sheet windows share their search and Modify: each finds its own
+// series' sheet by budget line and number, and Modify on a sheet with a visa
+// asks in the commitment and regularisation windows (Yes opens it) and
+// refuses in the cancellation window.
+TEST_F(EngRegulTest, TheSheetWindowsFindTheirSheetAndTreatAVisaOnModifyByTheirRule)
+{
+    const qint64 user = rows::UserSheet({rows::Expense(ExpenseKind::Invoice, line, supplier, Money("100"))},
+                                        Money("100"), QDate(2024, 3, 1));
+    const qint64 cancellation =
+        rows::SheetHeader(line, QStringLiteral("0003"), SheetObject::Economy, SheetOrigin::Cancellation,
+                          Money("100"), user, QString());
+    TRegulStore regulStore;
+    TRegulSheet header;
+    header.date = QDate(2024, 6, 1);
+    qint64 regul = -1;
+    Write([&] { regul = regulStore.Insert(header); });
+    Write([&] {
+        rows::Exec(QStringLiteral("UPDATE ENT_ENG SET NO_VISA='V-1' WHERE ID_ENG IN (:U, :C)"),
+                   {{"U", user}, {"C", cancellation}});
+        rows::Exec(QStringLiteral("UPDATE ENT_ENG_REG SET NO_ENG='0002', ID_FNM=:F, OBJET=:O, ORIGINE=:K, "
+                                  "NO_VISA='V-2' WHERE ID_ENG=:ID"),
+                   {{"F", line}, {"O", toDbValue(SheetObject::Expense)},
+                    {"K", toDbValue(SheetOrigin::PaymentOrders)}, {"ID", regul}});
+    });
+
+    const QString asked = QStringLiteral("Cette fiche est visée ! \rVoulez-vous, tout de même, la modifier ?");
+    const QString refused = QStringLiteral("Fiche visée, modification impossible !");
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<TSheetWindow>()> make;
+        qint64 sheet;
+        const char* number;
+        QString told;
+        const char* modeAfterModify;
+    };
+    const Case cases[] = {
+        {"commitment", [] { return std::make_unique<TfrmEngagement>(); }, user, "2", asked, "Edition"},
+        {"regularisation", [] { return std::make_unique<TfrmEng_Regul>(); }, regul, "2", asked, "Edition"},
+        {"cancellation", [] { return std::make_unique<TfrmEngagement_Annul>(); }, cancellation, "3", refused,
+         "Affichage"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TSheetWindow> frm = c.make();
+        frm->show();
+        QApplication::setActiveWindow(frm.get());
+        ASSERT_EQ(frm->IdEng, c.sheet);
+
+        const auto search = [&](const char* number) {
+            messages->clear();
+            OnNextModal([number](QDialog* d) {
+                auto* find = qobject_cast<TfrmFindFE*>(d);
+                ASSERT_NE(nullptr, find);
+                find->edChap->setText(QStringLiteral("22-03"));
+                find->edArt->setText(QStringLiteral("01"));
+                find->edNoFE->setText(QString::fromLatin1(number));
+                find->btnOk->click();
+            });
+            frm->btnFind->click();
+        };
+        search(c.number);
+        EXPECT_EQ(messages->texts(), QStringList());
+        EXPECT_EQ(frm->IdEng, c.sheet);
+        search("9");
+        EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Fiche d'engagement introuvable ! ")});
+
+        messages->clear();
+        frm->btnModif->click();
+        EXPECT_EQ(messages->texts(), QStringList{c.told});
+        EXPECT_EQ(frm->stBar->Panel(4), QString::fromLatin1(c.modeAfterModify));
+        frm->close();
     }
 }
 
