@@ -210,7 +210,7 @@ void SheetSave(benchmark::State& state)
     frm.show();
     for (auto _ : state) {
         frm.btnModif->click();
-        frm.edNoVisa->setText(QString::number(state.iterations()));
+        frm.Header().edNoVisa->setText(QString::number(state.iterations()));
         frm.btnPost->click();
     }
     frm.close();

@@ -130,7 +130,7 @@ void CancelAndRestore(benchmark::State& state)
             }
         });
         frm.btnModifDet->click();
-        frm.edDateE->setText(QStringLiteral("31/12/2024"));
+        frm.Header().edDateE->setText(QStringLiteral("31/12/2024"));
         frm.btnPost->click();
         if (frm.CancelledId() != cancellable || frm.IdEng <= 0) {
             state.SkipWithError("the cancellation was not saved");

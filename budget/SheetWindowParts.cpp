@@ -63,7 +63,7 @@ void TSheetHeaderFields::Clear()
         e->clear();
 }
 
-void TSheetHeaderFields::Show(const TSheet& sheet)
+void TSheetHeaderFields::Show(const TSheetHeader& sheet)
 {
     edNoFiche->setText(sheet.number);
     edDateE->setText(DateText(sheet.date));

@@ -1,9 +1,9 @@
 #pragma once
-// Pieces shared by the windows of commitment sheets (the user's commitments
-// and their cancellations): the header fields (number, date, visa number and
-// date with their calendar buttons, the title of the sheet's kind), the
-// observation memo, the balance footer, and the entry edit that has the focus
-// standing out.
+// Pieces shared by the windows of commitment sheets (the user's commitments,
+// their cancellations and the regularisation sheets): the header fields
+// (number, date, visa number and date with their calendar buttons, the title
+// of the sheet's kind), the observation memo, the balance footer, and the
+// entry edit that has the focus standing out.
 
 #include "budget/SheetRules.h"
 #include "money/Currency.h"
@@ -27,6 +27,7 @@ class QPlainTextEdit;
 class QToolButton;
 class QWidget;
 struct TSheet;
+struct TSheetHeader;
 
 struct TSheetHeaderFields {
     QLineEdit* edNoFiche = nullptr;
@@ -43,24 +44,10 @@ struct TSheetHeaderFields {
     void Build(QWidget* panel, QGridLayout* grid, const QString& kind);
     void Clear();
     // The sheet's number, date, visa number and visa date.
-    void Show(const TSheet& sheet);
+    void Show(const TSheetHeader& sheet);
     // The four edits, in their order on screen.
     QList<QLineEdit*> Edits() const { return {edNoFiche, edDateE, edNoVisa, edDateVisa}; }
 };
-
-// The header fields built on `grid` and handed to the window `w` (its members
-// edNoFiche, edDateE, edNoVisa, edDateVisa, btnGetDateEng, btnGetDateVisa).
-template <class Window>
-void BuildSheetHeader(Window* w, TSheetHeaderFields& header, QWidget* panel, QGridLayout* grid, const QString& kind)
-{
-    header.Build(panel, grid, kind);
-    w->edNoFiche = header.edNoFiche;
-    w->edDateE = header.edDateE;
-    w->edNoVisa = header.edNoVisa;
-    w->edDateVisa = header.edDateVisa;
-    w->btnGetDateEng = header.btnGetDateEng;
-    w->btnGetDateVisa = header.btnGetDateVisa;
-}
 
 // "Imput.: " and the bold, wrapping label "lInt" of the sheet's budget line, on the third row of `grid`.
 QLabel* AddBudgetLineRow(QWidget* panel, QGridLayout* grid);
@@ -120,18 +107,6 @@ struct TBalanceFooter {
 // grid, the spare height itself), then `below`.
 void StackSheetWindow(QWidget* window, const QList<QWidget*>& above, QWidget* grid, const QList<QWidget*>& below);
 
-// The balance footer built for the window `w` and handed to its members
-// lOldSolde, lMontant and lNewSolde.
-template <class Window>
-QWidget* BuildSheetFooter(Window* w, TBalanceFooter& balances)
-{
-    QWidget* footer = balances.Build(w);
-    w->lOldSolde = balances.lOldSolde;
-    w->lMontant = balances.lMontant;
-    w->lNewSolde = balances.lNewSolde;
-    return footer;
-}
-
 // The search of a sheet window: TfrmFindFE, then `find` (the key of the sheet
 // of that budget line and number, -1 when none) located in `keys`; "Fiche
 // d'engagement introuvable ! " when it is not there. True when located.
@@ -146,50 +121,6 @@ void PreviewSheet(QWidget* parent, qint64 idEng)
     Form form;
     form.IdEng = int(idEng);
     form.Preview(parent);
-}
-
-// The commands a sheet window's tool bar shows; `print` may be none (the
-// window then gives the print button its own menu).
-struct TSheetBarCommands {
-    QAction* add = nullptr;
-    QAction* modif = nullptr;
-    QAction* post = nullptr;
-    QAction* cancel = nullptr;
-    QAction* del = nullptr;
-    QAction* find = nullptr;
-    QAction* print = nullptr;
-    QAction* close = nullptr;
-    QString addHint;
-    QString printHint;
-};
-
-// The tool bar of a sheet window `w` (whose members btnAdd ... btnClose and
-// MyNavigator it fills): New, Modify, Save, Cancel, Delete, the navigator,
-// Find, Print, Menu, and Close at the right end.
-template <class Window>
-QFrame* BuildSheetToolBar(Window* w, const TSheetBarCommands& c)
-{
-    TDocumentToolBar bar(w, "pnlBtns");
-    w->btnAdd = bar.Button("btnAdd", QStringLiteral("Nouveau"), c.addHint, QStyle::SP_FileIcon, c.add);
-    w->btnModif = bar.Button("btnModif", QStringLiteral("Modifier"), QStringLiteral("Modifier l'engagement"),
-                             QStyle::SP_FileDialogDetailedView, c.modif);
-    w->btnPost = bar.Button("btnPost", QStringLiteral("Enregistrer"), QStringLiteral("Enregistrer"),
-                            QStyle::SP_DialogSaveButton, c.post);
-    w->btnCancel = bar.Button("btnCancel", QStringLiteral("Annuler"), QStringLiteral("Annuler"),
-                              QStyle::SP_DialogCancelButton, c.cancel);
-    w->btnDelete = bar.Button("btnDelete", QStringLiteral("Supprimer"), QStringLiteral("Supprimer l'engagement"),
-                              QStyle::SP_TrashIcon, c.del);
-    w->MyNavigator = bar.Navigator();
-    w->btnFind = bar.Button("btnFind", QStringLiteral("Chercher"), QStringLiteral("Chercher un Engagement"),
-                            QStyle::SP_FileDialogContentsView, c.find);
-    w->btnPrint = bar.Button("btnPrint", QStringLiteral("Imprimer"), c.printHint, QStyle::SP_FileDialogListView,
-                             c.print);
-    w->btnMenu = bar.Button("btnMenu", QStringLiteral("&Menu..."), QStringLiteral("Menu"),
-                            QStyle::SP_TitleBarUnshadeButton);
-    bar.Stretch();
-    w->btnClose = bar.Button("btnClose", QStringLiteral("Fermer"), QStringLiteral("Fermer"),
-                             QStyle::SP_DialogCloseButton, c.close);
-    return bar.Panel();
 }
 
 // The entry edits given take the focus colour while they have the focus; when

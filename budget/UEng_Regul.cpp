@@ -39,7 +39,8 @@
 #include <algorithm>
 
 TfrmEng_Regul::TfrmEng_Regul(QWidget* parent)
-    : TSheetWindow("frmEng_Regul", QStringLiteral("Engagements - Régularisations"), QStringLiteral("mnEng_Reg"), parent)
+    : TSheetWindow("frmEng_Regul", QStringLiteral("Engagements - Régularisations"), QStringLiteral("mnEng_Reg"),
+                   VisaOnChange::Ask, parent)
 {
     MaxDocLines = 25;
     BuildWindow();
@@ -50,12 +51,8 @@ TfrmEng_Regul::~TfrmEng_Regul() = default;
 void TfrmEng_Regul::BuildWindow()
 {
     const auto browsingSheet = [this] { return Mode() == emBrowse && HasRows() && WriteRight(); };
-    AddSheetCommands({.add = QStringLiteral("Nouvel engagement"),
-                      .modif = QStringLiteral("Modifier l'engagement"),
-                      .del = QStringLiteral("Supprimer l'engagement"),
-                      .find = QStringLiteral("Chercher un Engagement"),
-                      .modifWhen = [=, this] { return browsingSheet() && !m_sheet->Cancelled(); },
-                      .deleteWhen = [=, this] { return browsingSheet() && m_isLast && !m_sheet->Cancelled(); }});
+    AddSheetCommands([=, this] { return browsingSheet() && !m_sheet->Cancelled(); },
+                     [=, this] { return browsingSheet() && m_isLast && !m_sheet->Cancelled(); });
     mnModifDet = AddCommand("mnModifDet", QStringLiteral("Modifier les détails de l'engagement"),
                             [=, this] { return browsingSheet() && CanAddLines(); }, [this] { btnModifDetClick(); });
     mnDelDet = AddCommand("mnDelDet", QStringLiteral("Retirer le détail"),
@@ -71,14 +68,10 @@ void TfrmEng_Regul::BuildWindow()
     mnPrintFE_PreImp = AddCommand("mnPrintFE_PreImp", QStringLiteral("Fiche d'engagement - Préimprimé"), printable,
                                   [this] { mnPrintFE_PreImpClick(); });
 
-    QFrame* toolBar = BuildSheetToolBar(this, {.add = mnAdd, .modif = mnModif, .post = mnPost, .cancel = mnCancel,
-                                               .del = mnDelete, .find = mnFind, .close = mnClose,
-                                               .addHint = QStringLiteral("Nouvell fiche Régul."),
-                                               .printHint = QStringLiteral("Imprimer")});
+    QFrame* toolBar = BuildSheetToolBar(QStringLiteral("Nouvell fiche Régul."), nullptr, QStringLiteral("Imprimer"));
 
-    QGridLayout* grid = MakeEntryPanel(this, &pnlMain, 8, 6);
-    BuildSheetHeader(this, m_header, pnlMain, grid, QStringLiteral("R E G U L"));
-    lObjet = m_header.lObjet;
+    QGridLayout* grid = BuildSheetHeader(QStringLiteral("R E G U L"));
+    QLabel* lObjet = m_header.lObjet;
     // Room for the longest title, "REGUL - ECONOMIE".
     lObjet->setMinimumWidth(lObjet->fontMetrics().horizontalAdvance(QStringLiteral("REGUL - ECONOMIE")) + 8);
     lInt = AddBudgetLineRow(pnlMain, grid);
@@ -111,22 +104,16 @@ void TfrmEng_Regul::BuildWindow()
     grdDep->setItemDelegateForColumn(4, new TBoldColumn(grdDep));
     connect(grdDep, &QTableView::doubleClicked, this, Guarded([this] { OpenLine(); }));
 
-    QWidget* footer = BuildSheetFooter(this, m_balances);
+    QWidget* footer = m_balances.Build(this);
 
     StackSheetWindow(this, {toolBar, pnlMain, pnlObs, pnlDetail}, grdDep, {footer, stBar});
 
-    PopMnPrint = new QMenu(this);
-    PopMnPrint->setObjectName(QStringLiteral("PopMnPrint"));
-    PopMnPrint->addActions({mnPrintFE_FB, mnPrintFE_PreImp});
+    PopMnPrint = BuildPrintButtonMenu({mnPrintFE_FB, mnPrintFE_PreImp});
     QMenu* menu = BeginSheetMenu();
     menu->addActions({mnModifDet, mnDelDet});
     menu->addSeparator();
     menu->addActions({mnFind, mnObs});
-    QMenu* printMenu = menu->addMenu(QStringLiteral("Imprimer ..."));
-    printMenu->setObjectName(QStringLiteral("mnPrint"));
-    printMenu->addActions({mnPrintFE_FB, mnPrintFE_PreImp});
-    EndPopupMenu(menu);
-    connect(btnPrint, &QToolButton::clicked, this, [this] { DropMenuUnder(PopMnPrint, btnPrint); });
+    EndSheetMenu(menu, {mnPrintFE_FB, mnPrintFE_PreImp});
 
     BrowseSheets([this] { ShowRegulSheet(); });
     resize(760, 560);
@@ -160,6 +147,11 @@ bool TfrmEng_Regul::CanAddLines() const
     return !(copied && !m_lines.isEmpty());
 }
 
+bool TfrmEng_Regul::Deletable() const
+{
+    return m_isLast;
+}
+
 void TfrmEng_Regul::ModeChanged()
 {
     TSheetWindow::ModeChanged();
@@ -168,41 +160,26 @@ void TfrmEng_Regul::ModeChanged()
 
 // --- showing ---------------------------------------------------------------------------
 
-void TfrmEng_Regul::FormShow()
+QList<TDocumentKey> TfrmEng_Regul::SheetKeys()
 {
-    TWaitCursor wait;
-    m_keys->SetKeys(m_store.Keys());
-    LocateFirstSheet(m_keys, IdEng);
-    ShowRegulSheet();
+    return m_store.Keys();
 }
 
 void TfrmEng_Regul::ClearEntry()
 {
-    m_header.Clear();
-    mmObs->clear();
-    lInt->clear();
-    lObjet->setText(QStringLiteral("R E G U L"));
+    TSheetWindow::ClearEntry();
+    m_header.lObjet->setText(QStringLiteral("R E G U L"));
 }
 
 void TfrmEng_Regul::ShowRegulSheet()
 {
-    IdEng = -1;
-    m_sheet.reset();
-    m_lines.clear();
-    ClearEntry();
-    const qint64 id = m_keys->CurrentId();
-    if (id >= 0)
-        m_sheet = m_store.Read(id);
+    DropSheet();
+    m_sheet = ReadCurrentSheet(m_store);
     if (m_sheet) {
-        IdEng = id;
-        edNoFiche->setText(m_sheet->number);
-        edDateE->setText(DateText(m_sheet->date));
-        edNoVisa->setText(m_sheet->visaNumber);
-        edDateVisa->setText(DateText(m_sheet->visaDate));
-        mmObs->setPlainText(m_sheet->obs);
         lInt->setText(m_sheet->LineText());
-        lObjet->setText(m_sheet->IsExpense() ? QStringLiteral("REGUL - DEPENSE") : QStringLiteral("REGUL - ECONOMIE"));
-        m_lines = m_store.Lines(id);
+        m_header.lObjet->setText(m_sheet->IsExpense() ? QStringLiteral("REGUL - DEPENSE")
+                                                      : QStringLiteral("REGUL - ECONOMIE"));
+        m_lines = m_store.Lines(IdEng);
     }
     ShowLines();
     ShowBalance();
@@ -238,61 +215,25 @@ void TfrmEng_Regul::PutCurrent()
 
 // --- header ----------------------------------------------------------------------------
 
-void TfrmEng_Regul::btnAddClick()
+void TfrmEng_Regul::DropSheet()
 {
-    RequireWriteRight();
     m_sheet.reset();
     m_lines.clear();
     ShowLines();
-    SetMode(emInsert);
-    ClearEntry();
-    m_balances.ShowZero();
-    edDateE->setFocus();
-}
-
-void TfrmEng_Regul::btnModifClick()
-{
-    if (!HasRows())
-        return;
-    if (!edNoVisa->text().trimmed().isEmpty())
-        ConfirmOrRefuse(QStringLiteral("Cette fiche est visée ! \rVoulez-vous, tout de même, la modifier ?"), nullptr);
-    RequireWriteRight();
-    SetMode(emEdit);
-    edDateE->setFocus();
-}
-
-void TfrmEng_Regul::btnCancelClick()
-{
-    ShowRegulSheet();
 }
 
 void TfrmEng_Regul::btnPostClick()
 {
     RequireWriteRight();
     const bool inserting = Mode() == emInsert;
-    TRegulSheet entry;
-    if (!inserting) {
-        if (!m_sheet)
-            Abort();
-        entry = *m_sheet;
-        // The number typed is stored as four digits, checked once padded and
-        // compared as a number with the line's others.
-        if (const TVerdict v = TakeTypedNumber(edNoFiche, [this](const QString& padded) {
-                return m_store.NumberTaken(m_sheet->idFnm, padded, m_sheet->id);
-            }))
-            Refuse(*v, edNoFiche);
-        entry.number = edNoFiche->text();
-    }
+    // The number typed is stored as four digits, checked once padded and
+    // compared as a number with the line's others.
+    TRegulSheet entry = EditedSheet(m_sheet, [this](const QString& padded) {
+        return m_store.NumberTaken(m_sheet->idFnm, padded, m_sheet->id);
+    });
     // A regularisation sheet records a visa given after the fact: a visa
     // date later than the sheet's own is taken without a question.
-    QDate date, visaDate;
-    if (const TVerdict v = sheet::CheckDates(edDateE->text(), edDateVisa->text(), FiscalYear.trimmed().toInt(),
-                                             TAsk(), &date, &visaDate))
-        Refuse(*v, v->field == sheet::Date ? edDateE : edDateVisa);
-    entry.date = date;
-    entry.visaDate = visaDate;
-    entry.visaNumber = edNoVisa->text().trimmed();
-    entry.obs = mmObs->toPlainText();
+    TakeTypedHeader(entry, TAsk());
 
     qint64 id = entry.id;
     {
@@ -326,8 +267,7 @@ void TfrmEng_Regul::btnModifDetClick()
     RequireWriteRight();
     if (!HasRows())
         return;
-    if (HasVisa())
-        Refuse(QStringLiteral("Fiche visée, modification impossible !"), nullptr);
+    RefuseChangeWithVisa();
     if (!CanAddLines())
         return;
     mnModifDet->setEnabled(false);
@@ -363,7 +303,7 @@ void TfrmEng_Regul::AddLines(SheetOrigin kind, qint64 idFnm, const QString& line
     copy.Origine = kind;
     copy.IdFnm = idFnm;
     copy.IdEngReg = id;
-    copy.NoEngReg = edNoFiche->text().trimmed();
+    copy.NoEngReg = m_header.edNoFiche->text().trimmed();
     copy.lImput->setText(lineText);
     if (copy.exec() != QDialog::Accepted)
         return;
@@ -377,20 +317,7 @@ void TfrmEng_Regul::RecomputeRegulSheet()
     if (!m_sheet || m_sheet->kind != SheetOrigin::PaymentOrders)
         return;
     const QString proposed = RegulObservation(m_store.OrderExpenses(IdEng), FiscalYear.trimmed());
-    const QString memo = mmObs->toPlainText();
-    bool take = false;
-    if (memo.trimmed().isEmpty())
-        take = true;
-    else if (memo != proposed)
-        take = AskConfirmation(QStringLiteral("Voulez-vous mettre à jour l'observation ?"));
-    if (!take)
-        return;
-    {
-        TWriteGuard write;
-        m_store.SetObservation(IdEng, proposed);
-        write.Commit();
-    }
-    ShowRegulSheet();
+    OfferObservation(mmObs->toPlainText(), proposed, [&] { m_store.SetObservation(IdEng, proposed); });
 }
 
 const TRegulLine* TfrmEng_Regul::CurrentLine() const
@@ -410,23 +337,15 @@ void TfrmEng_Regul::btnDelDetClick()
 {
     if (!HasRows() || m_lines.isEmpty())
         return;
-    if (HasVisa())
-        Refuse(QStringLiteral("Fiche visée, modification impossible !"), nullptr);
+    RefuseChangeWithVisa();
     RequireWriteRight();
     const TRegulLine* current = CurrentLine();
     if (!current)
         return;
     const TRegulLine line = *current;
-    if (ShowMessageBox(QStringLiteral("Etes-vous sûr de vouloir supprimer cette ligne ?"), mtWarning,
-                       MsgButton::Yes | MsgButton::No)
-        != mrYes)
+    if (!RemoveLine(QStringLiteral("Etes-vous sûr de vouloir supprimer cette ligne ?"),
+                    [&] { m_store.RemoveLine(IdEng, line.objet, line.idDetail); }))
         return;
-    RunOrRefuse([&] {
-        TWaitCursor wait;
-        TWriteGuard write;
-        m_store.RemoveLine(IdEng, line.objet, line.idDetail);
-        write.Commit();
-    });
     ShowRegulSheet();
     RecomputeRegulSheet();
     stBar->SetPanel(2, QString::number(m_lines.size()) + QStringLiteral("  Détails"));
@@ -446,35 +365,14 @@ void TfrmEng_Regul::OpenLine()
 
 // --- the sheet ---------------------------------------------------------------------------
 
-void TfrmEng_Regul::btnDeleteClick()
+void TfrmEng_Regul::DeleteSheet(qint64 id)
 {
-    if (!HasRows())
-        return;
-    if (HasVisa())
-        Refuse(QStringLiteral("Fiche visée, suppression impossible !"), nullptr);
-    RequireWriteRight();
-    if (!m_isLast)
-        return;
-    if (!AskSheetDeletion())
-        return;
-    const qint64 id = IdEng;
-    RunOrRefuse([&] {
-        TWaitCursor wait;
-        TWriteGuard write;
-        m_store.Delete(id);
-        write.Commit();
-    });
-    m_keys->Remove(id);
-    ShowRegulSheet();
+    WriteOrRefuse([&] { m_store.Delete(id); });
 }
 
-void TfrmEng_Regul::btnFindClick()
+qint64 TfrmEng_Regul::FindSheet(const QString& chap, const QString& art, const QString& par, const QString& number)
 {
-    if (FindSheetThroughDialog(this, m_keys, [this](const QString& chap, const QString& art, const QString& par,
-                                                    const QString& number) {
-            return m_store.Find(chap, art, par, number);
-        }))
-        ShowRegulSheet();
+    return m_store.Find(chap, art, par, number);
 }
 
 // --- printing ------------------------------------------------------------------

@@ -19,7 +19,6 @@
 #include <optional>
 
 class QAction;
-class QLabel;
 class QMenu;
 class QTableView;
 class QToolButton;
@@ -31,9 +30,6 @@ public:
     explicit TfrmEng_Regul(QWidget* parent = nullptr);
     ~TfrmEng_Regul() override;
 
-    // In: the sheet to show first. While the window runs, the sheet shown (-1 when none).
-    qint64 IdEng = -1;
-
     const std::optional<TRegulSheet>& Sheet() const { return m_sheet; }
     const TRegulLines& Lines() const { return m_lines; }
     Currency OldBalance() const { return m_oldBalance; }
@@ -41,7 +37,6 @@ public:
     TDocumentKeyList* Sheets() const { return m_keys; }
 
     // Controls.
-    QLabel* lObjet = nullptr;
     QTableView* grdDep = nullptr;
     QToolButton* btnDelDet = nullptr;
     QMenu* PopMnPrint = nullptr;
@@ -53,12 +48,8 @@ public:
 
     // Handlers.
     void ShowRegulSheet();
-    void btnAddClick() override;
-    void btnModifClick() override;
-    void btnDeleteClick() override;
     void btnModifDetClick();
     void btnDelDetClick();
-    void btnFindClick() override;
     void mnPrintFE_FBClick();
     void mnPrintFE_PreImpClick();
     // After orders were added or removed: the default observation, asked
@@ -74,14 +65,17 @@ public:
 protected:
     bool HasRows() const override;
     TShownRow ShownRow() const override;
-    void FormShow() override;
     void btnPostClick() override;
-    void btnCancelClick() override;
     void ModeChanged() override;
+    QList<TDocumentKey> SheetKeys() override;
+    qint64 FindSheet(const QString& chap, const QString& art, const QString& par, const QString& number) override;
+    void DropSheet() override;
+    void ClearEntry() override;
+    bool Deletable() const override;
+    void DeleteSheet(qint64 id) override;
 
 private:
     void BuildWindow();
-    void ClearEntry();
     void ShowLines();
     void ShowBalance();
     bool HasVisa() const;

@@ -3,7 +3,6 @@
 #include "budget/CommitmentListing.h"
 #include "budget/SheetRules.h"
 #include "budget/SheetWindowParts.h"
-#include "core/GlobalState.h"
 #include "core/Guard.h"
 #include "core/MessageBox.h"
 #include "core/Routines.h"
@@ -38,7 +37,8 @@ const QColor kCancelledColor(253, 245, 200);  // $C8F5FD
 } // namespace
 
 TfrmEngagement::TfrmEngagement(QWidget* parent)
-    : TSheetWindow("frmEngagement", QStringLiteral("Engagements - Dépenses"), MenuItem::mnEng_Dep, parent)
+    : TSheetWindow("frmEngagement", QStringLiteral("Engagements - Dépenses"), MenuItem::mnEng_Dep, VisaOnChange::Ask,
+                   parent)
 {
     BuildWindow();
 }
@@ -49,14 +49,9 @@ void TfrmEngagement::BuildWindow()
 {
     // Commands, each enabled by the button table of a sheet.
     const auto browsingSheet = [this] { return Mode() == emBrowse && HasRows() && WriteRight(); };
-    AddSheetCommands({.add = QStringLiteral("Nouvel engagement"),
-                      .modif = QStringLiteral("Modifier l'engagement"),
-                      .del = QStringLiteral("Supprimer l'engagement"),
-                      .find = QStringLiteral("Chercher un Engagement"),
-                      .modifWhen = [=, this] { return browsingSheet() && !Cancelled(); },
-                      // Only the last sheet of a line goes, never one with a visa or cancelled.
-                      .deleteWhen =
-                          [=, this] { return browsingSheet() && !HasVisa() && m_isLast && !Cancelled(); }});
+    AddSheetCommands([=, this] { return browsingSheet() && !Cancelled(); },
+                     // Only the last sheet of a line goes, never one with a visa or cancelled.
+                     [=, this] { return browsingSheet() && !HasVisa() && m_isLast && !Cancelled(); });
     // A sheet with a visa keeps its lines; a cancelled one too, so that its
     // cancellation gives back what its lines hold.
     mnAddDetail = AddCommand("mnAddDetail", QStringLiteral("Ajouter un détail"),
@@ -78,14 +73,10 @@ void TfrmEngagement::BuildWindow()
                                    [this] { mnPrintFE_PreImpClick(); });
 
     // Tool bar.
-    QFrame* toolBar = BuildSheetToolBar(this, {.add = mnAdd, .modif = mnModif, .post = mnPost, .cancel = mnCancel,
-                                               .del = mnDelete, .find = mnFind, .close = mnClose,
-                                               .addHint = QStringLiteral("Nouvel engagement"),
-                                               .printHint = QStringLiteral("Imprimer")});
+    QFrame* toolBar = BuildSheetToolBar(QStringLiteral("Nouvel engagement"), nullptr, QStringLiteral("Imprimer"));
 
     // Entry panel.
-    QGridLayout* grid = MakeEntryPanel(this, &pnlMain, 8, 6);
-    BuildSheetHeader(this, m_header, pnlMain, grid, QStringLiteral("DEPENSE"));
+    QGridLayout* grid = BuildSheetHeader(QStringLiteral("DEPENSE"));
     lInt = AddBudgetLineRow(pnlMain, grid);
 
     pnlObs = BuildObservationPanel(this, &mmObs);
@@ -105,23 +96,17 @@ void TfrmEngagement::BuildWindow()
     grdDep->setItemDelegateForColumn(4, new TBoldColumn(grdDep));
 
     // Balances.
-    QWidget* footer = BuildSheetFooter(this, m_balances);
+    QWidget* footer = m_balances.Build(this);
 
     StackSheetWindow(this, {toolBar, pnlMain, pnlObs, pnlDetail}, grdDep, {footer, stBar});
 
     // Menus.
-    PopMnPrint = new QMenu(this);
-    PopMnPrint->setObjectName(QStringLiteral("PopMnPrint"));
-    PopMnPrint->addActions({printWhite, printPre});
+    PopMnPrint = BuildPrintButtonMenu({printWhite, printPre});
     QMenu* menu = BeginSheetMenu();
     menu->addActions({mnAddDetail, mnDelDet});
     menu->addSeparator();
     menu->addAction(mnFind);
-    QMenu* printMenu = menu->addMenu(QStringLiteral("Imprimer ..."));
-    printMenu->setObjectName(QStringLiteral("mnPrint"));
-    printMenu->addActions({mnPrintFE_FB, mnPrintFE_PreImp});
-    EndPopupMenu(menu);
-    connect(btnPrint, &QToolButton::clicked, this, [this] { DropMenuUnder(PopMnPrint, btnPrint); });
+    EndSheetMenu(menu, {mnPrintFE_FB, mnPrintFE_PreImp});
 
     BrowseSheets([this] { ShowSheet(); });
     resize(760, 560);
@@ -149,6 +134,16 @@ bool TfrmEngagement::HasVisa() const
     return m_sheet && m_sheet->HasVisa();
 }
 
+bool TfrmEngagement::Modifiable() const
+{
+    return !Cancelled();
+}
+
+bool TfrmEngagement::Deletable() const
+{
+    return !Cancelled() && m_isLast;
+}
+
 void TfrmEngagement::ModeChanged()
 {
     TSheetWindow::ModeChanged();
@@ -157,37 +152,17 @@ void TfrmEngagement::ModeChanged()
 
 // --- showing ---------------------------------------------------------------------------
 
-void TfrmEngagement::FormShow()
+QList<TDocumentKey> TfrmEngagement::SheetKeys()
 {
-    TWaitCursor wait;
-    m_keys->SetKeys(m_store.UserSheetKeys(ObjetEng));
-    LocateFirstSheet(m_keys, IdEng);
-    ShowSheet();
-}
-
-void TfrmEngagement::ClearEntry()
-{
-    m_header.Clear();
-    mmObs->clear();
-    lInt->clear();
+    return m_store.UserSheetKeys(ObjetEng);
 }
 
 void TfrmEngagement::ShowSheet()
 {
-    m_idFnm = -1;
-    IdEng = -1;
-    m_sheet.reset();
-    m_lines.clear();
-    ClearEntry();
-    const qint64 id = m_keys->CurrentId();
-    if (id >= 0)
-        m_sheet = m_store.Read(id);
-    if (m_sheet) {
-        IdEng = id;
-        m_header.Show(*m_sheet);
-        mmObs->setPlainText(m_sheet->obs);
-        m_lines = m_store.Lines(id);
-    }
+    DropSheet();
+    m_sheet = ReadCurrentSheet(m_store);
+    if (m_sheet)
+        m_lines = m_store.Lines(IdEng);
     ShowLines();
     ShowSheetBalances();
     SetMode(emBrowse);
@@ -223,61 +198,24 @@ void TfrmEngagement::ShowSheetBalances()
 
 // --- header ----------------------------------------------------------------------------
 
-void TfrmEngagement::btnAddClick()
+void TfrmEngagement::DropSheet()
 {
-    RequireWriteRight();
     m_sheet.reset();
     m_lines.clear();
     ShowDocumentLines(m_lineModel, m_lines);
     m_idFnm = -1;
-    SetMode(emInsert);
-    ClearEntry();
     lCancelled->clear();
-    m_balances.ShowZero();
-    edDateE->setFocus();
-}
-
-void TfrmEngagement::btnModifClick()
-{
-    if (!HasRows() || Cancelled())
-        return;
-    if (!edNoVisa->text().trimmed().isEmpty())
-        ConfirmOrRefuse(QStringLiteral("Cette fiche est visée ! \rVoulez-vous, tout de même, la modifier ?"), nullptr);
-    RequireWriteRight();
-    SetMode(emEdit);
-    edDateE->setFocus();
-}
-
-void TfrmEngagement::btnCancelClick()
-{
-    ShowSheet();
 }
 
 void TfrmEngagement::btnPostClick()
 {
     RequireWriteRight();
     const bool inserting = Mode() == emInsert;
-    TSheet entry;
-    if (!inserting) {
-        if (!m_sheet)
-            Abort();
-        entry = *m_sheet;
-        // The number typed is stored as four digits, checked once padded.
-        if (const TVerdict v = TakeTypedNumber(edNoFiche, [this](const QString& padded) {
-                return m_store.NumberTaken(m_idFnm, padded, m_sheet->id);
-            }))
-            Refuse(*v, edNoFiche);
-        entry.number = edNoFiche->text();
-    }
-    QDate date, visaDate;
-    if (const TVerdict v = sheet::CheckDates(edDateE->text(), edDateVisa->text(), FiscalYear.trimmed().toInt(),
-                                                   [](const QString& q) { return AskConfirmation(q); }, &date,
-                                                   &visaDate))
-        Refuse(*v, v->field == sheet::Date ? edDateE : edDateVisa);
-    entry.date = date;
-    entry.visaDate = visaDate;
-    entry.visaNumber = edNoVisa->text().trimmed();
-    entry.obs = mmObs->toPlainText();
+    // The number typed is stored as four digits, checked once padded.
+    TSheet entry = EditedSheet(m_sheet, [this](const QString& padded) {
+        return m_store.NumberTaken(m_idFnm, padded, m_sheet->id);
+    });
+    TakeTypedHeader(entry, [](const QString& q) { return AskConfirmation(q); });
     entry.objet = ObjetEng;
 
     qint64 id = entry.id;
@@ -288,7 +226,7 @@ void TfrmEngagement::btnPostClick()
         // sheet of the line may have taken it since the check above, and none
         // can take it until this one is stored.
         if (!inserting && entry.number != m_sheet->number && !m_store.NumberFree(m_idFnm, entry.number, entry.id))
-            Refuse(sheet::NumberTakenRefusal, edNoFiche);
+            Refuse(sheet::NumberTakenRefusal, m_header.edNoFiche);
         // A key is drawn for a new sheet only.
         if (inserting)
             id = m_store.InsertUserSheet(entry);
@@ -342,19 +280,7 @@ void TfrmEngagement::RecomputeCommitment()
         return;
     }
     const QString proposed = sheet::CommitmentObservation(m_lines);
-    bool take = false;
-    if (memo.trimmed().isEmpty())
-        take = true;
-    else if (memo != proposed)
-        take = AskConfirmation(QStringLiteral("Voulez-vous mettre à jour l'observation ?"));
-    if (!take)
-        return;
-    {
-        TWriteGuard write;
-        m_store.SetObservation(id, proposed);
-        write.Commit();
-    }
-    ShowSheet();
+    OfferObservation(memo, proposed, [&] { m_store.SetObservation(id, proposed); });
 }
 
 void TfrmEngagement::RenumberLinesByName()
@@ -375,8 +301,7 @@ void TfrmEngagement::btnDelDetClick()
 {
     if (!HasRows() || m_lines.isEmpty())
         return;
-    if (!edNoVisa->text().trimmed().isEmpty())
-        Refuse(QStringLiteral("Fiche visée, modification impossible !"), nullptr);
+    RefuseChangeWithVisa();
     if (Cancelled())
         Refuse(QStringLiteral("Fiche annulée, modification impossible !"), nullptr);
     RequireWriteRight();
@@ -384,36 +309,19 @@ void TfrmEngagement::btnDelDetClick()
     if (row < 0)
         return;
     const int noLine = m_lines.at(m_lineModel->sourceRow(row)).noLine;
-    if (ShowMessageBox(QStringLiteral("Etes-vous sûr de vouloir supprimer cette dépense ?"), mtWarning,
-                       MsgButton::Yes | MsgButton::No)
-        != mrYes)
-        return;
     // Refused, as it stands now, for a visa, a cancellation or an order
     // paying the line's expense.
-    RunOrRefuse([&] {
-        TWaitCursor wait;
-        TWriteGuard write;
-        m_store.RemoveLineAt(IdEng, noLine);
-        write.Commit();
-    });
+    if (!RemoveLine(QStringLiteral("Etes-vous sûr de vouloir supprimer cette dépense ?"),
+                    [&] { m_store.RemoveLineAt(IdEng, noLine); }))
+        return;
     RecomputeCommitment();
     stBar->SetPanel(2, QString::number(m_lines.size()) + QStringLiteral("  Dépenses"));
 }
 
 // --- the sheet ---------------------------------------------------------------------------
 
-void TfrmEngagement::btnDeleteClick()
+void TfrmEngagement::DeleteSheet(qint64 id)
 {
-    if (!HasRows())
-        return;
-    if (!edNoVisa->text().trimmed().isEmpty())
-        Refuse(QStringLiteral("Fiche visée, suppression impossible !"), nullptr);
-    RequireWriteRight();
-    if (Cancelled() || !m_isLast)
-        return;
-    if (!AskSheetDeletion())
-        return;
-    const qint64 id = IdEng;
     TVerdict refusal;
     {
         TWaitCursor wait;
@@ -430,17 +338,11 @@ void TfrmEngagement::btnDeleteClick()
         ShowSheet();
         Refuse(*refusal, nullptr);
     }
-    m_keys->Remove(id);
-    ShowSheet();
 }
 
-void TfrmEngagement::btnFindClick()
+qint64 TfrmEngagement::FindSheet(const QString& chap, const QString& art, const QString& par, const QString& number)
 {
-    if (FindSheetThroughDialog(this, m_keys, [this](const QString& chap, const QString& art, const QString& par,
-                                                    const QString& number) {
-            return m_store.FindUserSheet(chap, art, par, number);
-        }))
-        ShowSheet();
+    return m_store.FindUserSheet(chap, art, par, number);
 }
 
 // --- printing ------------------------------------------------------------------

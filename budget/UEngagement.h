@@ -31,11 +31,9 @@ public:
     explicit TfrmEngagement(QWidget* parent = nullptr);
     ~TfrmEngagement() override;
 
-    // In: the OBJET of the sheets (every caller asks for expense sheets) and
-    // the sheet to show first. While the window runs IdEng is the sheet
-    // shown, -1 when none.
+    // In: the OBJET of the sheets (every caller asks for expense sheets);
+    // IdEng (TSheetWindow) the sheet to show first.
     SheetObject ObjetEng = SheetObject::Expense;
-    qint64 IdEng = -1;
 
     // The sheet's budget line (its first expense's), amount and balance before it.
     qint64 BudgetLine() const { return m_idFnm; }
@@ -58,12 +56,8 @@ public:
     // Handlers.
     void ShowSheet();
     void ShowSheetBalances();
-    void btnAddClick() override;
-    void btnModifClick() override;
-    void btnDeleteClick() override;
     void btnModifDetClick();
     void btnDelDetClick();
-    void btnFindClick() override;
     void mnPrintFE_FBClick();       // the sheet shown on white paper
     void mnPrintFE_PreImpClick();   // the sheet shown on stationery
     // After lines were added or removed: the number's check and the default
@@ -73,14 +67,17 @@ public:
 protected:
     bool HasRows() const override;
     TShownRow ShownRow() const override;
-    void FormShow() override;
     void btnPostClick() override;
-    void btnCancelClick() override;
     void ModeChanged() override;
+    QList<TDocumentKey> SheetKeys() override;
+    qint64 FindSheet(const QString& chap, const QString& art, const QString& par, const QString& number) override;
+    void DropSheet() override;
+    bool Modifiable() const override;
+    bool Deletable() const override;
+    void DeleteSheet(qint64 id) override;
 
 private:
     void BuildWindow();
-    void ClearEntry();
     void ShowLines();
     bool Cancelled() const;
     bool HasVisa() const;

@@ -26,7 +26,8 @@
 #include <QToolButton>
 
 TfrmEngagement_Annul::TfrmEngagement_Annul(QWidget* parent)
-    : TSheetWindow("frmEngagement_Annul", QStringLiteral("Engagements - Economie"), MenuItem::mnEng_Eco, parent)
+    : TSheetWindow("frmEngagement_Annul", QStringLiteral("Engagements - Economie"), MenuItem::mnEng_Eco,
+                   VisaOnChange::Refuse, parent)
 {
     // From now on a document holds at most 20 lines.
     MaxDocLines = 20;
@@ -38,10 +39,7 @@ TfrmEngagement_Annul::~TfrmEngagement_Annul() = default;
 void TfrmEngagement_Annul::BuildWindow()
 {
     const auto listed = [this] { return !m_keys->isEmpty(); };
-    AddSheetCommands({.add = QStringLiteral("Nouvel engagement"),
-                      .modif = QStringLiteral("Modifier l'engagement"),
-                      .del = QStringLiteral("Supprimer l'engagement"),
-                      .find = QStringLiteral("Chercher un Engagement")});
+    AddSheetCommands();
     // The sheet to cancel is chosen once, while the entry is open.
     mnAddDetail = AddCommand("mnAddDetail", QStringLiteral("Ajouter un détail"),
                              [this] { return Mode() != emBrowse && m_cancelledId < 0; },
@@ -49,15 +47,12 @@ void TfrmEngagement_Annul::BuildWindow()
     mnPrint = AddCommand("mnPrint", QStringLiteral("Imprimer la fiche d'engagement"), listed,
                          [this] { mnPrintClick(); });
 
-    QFrame* toolBar = BuildSheetToolBar(this, {.add = mnAdd, .modif = mnModif, .post = mnPost, .cancel = mnCancel,
-                                               .del = mnDelete, .find = mnFind, .print = mnPrint, .close = mnClose,
-                                               .addHint = QStringLiteral("Nouvel engagement"),
-                                               .printHint = QStringLiteral("Imprimer la fiche d'engagement")});
+    QFrame* toolBar = BuildSheetToolBar(QStringLiteral("Nouvel engagement"), mnPrint,
+                                        QStringLiteral("Imprimer la fiche d'engagement"));
 
     // Entry panel: the cancellation's header, then the sheet it cancels.
-    QGridLayout* grid = MakeEntryPanel(this, &pnlMain, 8, 6);
+    QGridLayout* grid = BuildSheetHeader(QStringLiteral("ECONOMIE"));
     QWidget* panel = pnlMain;
-    BuildSheetHeader(this, m_header, panel, grid, QStringLiteral("ECONOMIE"));
 
     grpCancelled = new QGroupBox(QStringLiteral(" Engagement annulé"), panel);
     grpCancelled->setObjectName(QStringLiteral("grpCancelled"));
@@ -90,7 +85,7 @@ void TfrmEngagement_Annul::BuildWindow()
     grid->addWidget(grpCancelled, 2, 0, 1, 5);
 
     pnlObs = BuildObservationPanel(this, &mmObs);
-    QWidget* footer = BuildSheetFooter(this, m_balances);
+    QWidget* footer = m_balances.Build(this);
 
     StackSheetWindow(this, {toolBar, pnlMain, footer, pnlObs}, nullptr, {stBar});
 
@@ -98,7 +93,7 @@ void TfrmEngagement_Annul::BuildWindow()
     menu->addAction(mnAddDetail);
     menu->addSeparator();
     menu->addActions({mnFind, mnPrint});
-    EndPopupMenu(menu);
+    EndSheetMenu(menu);
 
     BrowseSheets([this] { ShowCancellation(); });
     resize(760, 430);
@@ -116,46 +111,27 @@ bool TfrmEngagement_Annul::HasRows() const
     return m_sheet.has_value();
 }
 
-bool TfrmEngagement_Annul::HasVisa() const
-{
-    return !edNoVisa->text().trimmed().isEmpty();
-}
-
 // --- showing ---------------------------------------------------------------------------
 
-void TfrmEngagement_Annul::FormShow()
+QList<TDocumentKey> TfrmEngagement_Annul::SheetKeys()
 {
-    TWaitCursor wait;
-    m_keys->SetKeys(m_store.CancellationKeys());
-    LocateFirstSheet(m_keys, IdEng);
-    ShowCancellation();
+    return m_store.CancellationKeys();
 }
 
 void TfrmEngagement_Annul::ClearEntry()
 {
-    m_header.Clear();
-    mmObs->clear();
-    for (QLabel* l : {lNum, lDate, lImput, lInt})
+    TSheetWindow::ClearEntry();
+    for (QLabel* l : {lNum, lDate, lImput})
         l->clear();
 }
 
 void TfrmEngagement_Annul::ShowCancellation()
 {
-    m_sheet.reset();
-    m_cancelledId = -1;
-    m_idFnm = -1;
-    m_amount = Currency();
-    IdEng = -1;
-    ClearEntry();
-    const qint64 id = m_keys->CurrentId();
-    if (id >= 0)
-        m_sheet = m_store.Read(id);
+    DropSheet();
+    m_sheet = ReadCurrentSheet(m_store);
     if (m_sheet) {
-        IdEng = id;
         m_idFnm = m_sheet->idFnm;
         m_amount = m_sheet->amount;
-        m_header.Show(*m_sheet);
-        mmObs->setPlainText(m_sheet->obs);
         const std::optional<TSheet> cancelled =
             m_sheet->idOrigine > 0 ? m_store.Read(m_sheet->idOrigine) : std::nullopt;
         if (cancelled)
@@ -185,39 +161,18 @@ void TfrmEngagement_Annul::ShowBalances(const QString& number)
 
 // --- the entry ---------------------------------------------------------------------------
 
-void TfrmEngagement_Annul::btnAddClick()
+void TfrmEngagement_Annul::DropSheet()
 {
-    RequireWriteRight();
     m_sheet.reset();
     m_cancelledId = -1;
     m_idFnm = -1;
     m_amount = Currency();
-    SetMode(emInsert);
-    ClearEntry();
-    ShowBalances(QString());
-    edDateE->setFocus();
-}
-
-void TfrmEngagement_Annul::btnModifClick()
-{
-    if (!HasRows())
-        return;
-    if (HasVisa())
-        Refuse(QStringLiteral("Fiche visée, modification impossible !"), nullptr);
-    RequireWriteRight();
-    SetMode(emEdit);
-    edDateE->setFocus();
-}
-
-void TfrmEngagement_Annul::btnCancelClick()
-{
-    ShowCancellation();
+    m_oldBalance = Currency();
 }
 
 void TfrmEngagement_Annul::btnModifDetClick()
 {
-    if (HasVisa())
-        Refuse(QStringLiteral("Fiche visée, modification impossible !"), nullptr);
+    RefuseChangeWithVisa();
     RequireWriteRight();
     if (Mode() == emBrowse || m_cancelledId >= 0)
         return;
@@ -234,13 +189,14 @@ void TfrmEngagement_Annul::btnModifDetClick()
     m_cancelledId = sheet->id;
     m_amount = sheet->amount;
     m_idFnm = sheet->idFnm;
-    edNoFiche->setText(TSheetStore::PadNumber(QString::number(DM->Queries().NextCommitmentNumber(m_idFnm))));
+    m_header.edNoFiche->setText(
+        TSheetStore::PadNumber(QString::number(DM->Queries().NextCommitmentNumber(m_idFnm))));
     mmObs->setPlainText(QStringLiteral("DESENGAGEMENT DE LA FICHE D'ENGAGEMENT No ") + sheet->number
                         + QStringLiteral(" DU  ") + DateText(sheet->date));
     ShowCancelled(sheet);
-    ShowBalances(edNoFiche->text());
+    ShowBalances(m_header.edNoFiche->text());
     UpdateCommands();
-    edDateE->setFocus();
+    m_header.edDateE->setFocus();
 }
 
 void TfrmEngagement_Annul::btnPostClick()
@@ -252,40 +208,25 @@ void TfrmEngagement_Annul::btnPostClick()
     // Without the sheet it cancels, a cancellation has no number, line or amount.
     if (m_cancelledId < 0)
         Refuse(QStringLiteral("Choisissez la fiche d'engagement à annuler !"), btnModifDet);
-    TSheet entry;
-    if (!inserting) {
-        if (!m_sheet)
-            Abort();
-        entry = *m_sheet;
-        if (const TVerdict v = TakeTypedNumber(edNoFiche, [this](const QString& padded) {
-                return m_store.NumberTaken(m_idFnm, padded, m_sheet->id);
-            }))
-            Refuse(*v, edNoFiche);
-    }
+    TSheet entry = EditedSheet(m_sheet, [this](const QString& padded) {
+        return m_store.NumberTaken(m_idFnm, padded, m_sheet->id);
+    });
     // The sheet's date, then its coherence with the number, then the visa
     // date, which a cancellation does not compare with its date.
-    const auto checkDates = [this](const QString& visaText, QDate* date, QDate* visaDate) {
-        if (const TVerdict v = sheet::CheckDates(edDateE->text(), visaText, FiscalYear.trimmed().toInt(),
-                                                       [](const QString&) { return true; }, date, visaDate))
-            Refuse(*v, v->field == sheet::Date ? edDateE : edDateVisa);
-    };
+    const TAsk answerYes = [](const QString&) { return true; };
     QDate date, visaDate;
-    checkDates(QString(), &date, &visaDate);
-    const QString number = edNoFiche->text().trimmed();
+    TakeDates(QString(), answerYes, &date, &visaDate);
+    const QString number = m_header.edNoFiche->text().trimmed();
     if (inserting) {
         if (const std::optional<TSheet> earlier = m_store.EarlierSheetDatedAfter(m_idFnm, number, date))
             Refuse(QStringLiteral("Incohérence entre le No de la fiche et sa Date !\r\rFiche actuelle No : ") + number
                        + QStringLiteral(", Datée du : ") + DateText(date) + QStringLiteral("\r")
                        + QStringLiteral("Fiche précédente No : ") + earlier->number + QStringLiteral(",  Datée du : ")
                        + DateText(earlier->date),
-                   edNoFiche);
+                   m_header.edNoFiche);
     }
-    checkDates(edDateVisa->text(), &date, &visaDate);
+    TakeTypedHeader(entry, answerYes);
     entry.number = number;
-    entry.date = date;
-    entry.visaNumber = edNoVisa->text().trimmed();
-    entry.visaDate = visaDate;
-    entry.obs = mmObs->toPlainText();
     entry.idOrigine = m_cancelledId;
     entry.idFnm = m_idFnm;
     entry.amount = m_amount;
@@ -313,6 +254,7 @@ void TfrmEngagement_Annul::btnPostClick()
         }
     }
     if (numberTaken) {
+        QLineEdit* edNoFiche = m_header.edNoFiche;
         if (!inserting)
             Refuse(sheet::NumberTakenRefusal, edNoFiche);
         // A new cancellation takes the line's next number, shown with its
@@ -322,7 +264,7 @@ void TfrmEngagement_Annul::btnPostClick()
         Refuse(QStringLiteral("Le N° de Fiche ") + entry.number
                    + QStringLiteral(" existe déjà pour cette imputation !\rLa fiche prend le N° ") + edNoFiche->text()
                    + QStringLiteral("."),
-               edDateE);
+               m_header.edDateE);
     }
     m_keys->Put(id, entry.number);
     ShowCancellation();
@@ -330,16 +272,8 @@ void TfrmEngagement_Annul::btnPostClick()
 
 // --- the sheet ----------------------------------------------------------------------------
 
-void TfrmEngagement_Annul::btnDeleteClick()
+void TfrmEngagement_Annul::DeleteSheet(qint64 id)
 {
-    if (!HasRows())
-        return;
-    if (HasVisa())
-        Refuse(QStringLiteral("Fiche visée, suppression impossible !"), nullptr);
-    RequireWriteRight();
-    if (!AskSheetDeletion())
-        return;
-    const qint64 id = IdEng;
     {
         TWaitCursor wait;
         TWriteGuard write;
@@ -358,17 +292,12 @@ void TfrmEngagement_Annul::btnDeleteClick()
                    nullptr);
         write.Commit();
     }
-    m_keys->Remove(id);
-    ShowCancellation();
 }
 
-void TfrmEngagement_Annul::btnFindClick()
+qint64 TfrmEngagement_Annul::FindSheet(const QString& chap, const QString& art, const QString& par,
+                                       const QString& number)
 {
-    if (FindSheetThroughDialog(this, m_keys, [this](const QString& chap, const QString& art, const QString& par,
-                                                    const QString& number) {
-            return m_store.FindCancellation(chap, art, par, number);
-        }))
-        ShowCancellation();
+    return m_store.FindCancellation(chap, art, par, number);
 }
 
 void TfrmEngagement_Annul::mnPrintClick()

@@ -26,9 +26,6 @@ public:
     explicit TfrmEngagement_Annul(QWidget* parent = nullptr);
     ~TfrmEngagement_Annul() override;
 
-    // In: the cancellation to show first; while the window runs, the one shown (-1 when none).
-    qint64 IdEng = -1;
-
     // The sheet cancelled by the entry (-1 when none chosen), its budget line,
     // its amount and the line's balance before the cancellation.
     qint64 CancelledId() const { return m_cancelledId; }
@@ -47,27 +44,24 @@ public:
 
     // Handlers.
     void ShowCancellation();
-    void btnAddClick() override;
-    void btnModifClick() override;
     void btnModifDetClick();   // chooses the sheet to cancel
-    void btnDeleteClick() override;
-    void btnFindClick() override;
     void mnPrintClick();       // the cancellation on white paper
 
 protected:
     bool HasRows() const override;
     TShownRow ShownRow() const override;
-    void FormShow() override;
     void btnPostClick() override;
-    void btnCancelClick() override;
+    QList<TDocumentKey> SheetKeys() override;
+    qint64 FindSheet(const QString& chap, const QString& art, const QString& par, const QString& number) override;
+    void DropSheet() override;
+    void ClearEntry() override;
+    void DeleteSheet(qint64 id) override;
 
 private:
     void BuildWindow();
-    void ClearEntry();
     // The cancelled sheet's number and date, and its budget line's label and title.
     void ShowCancelled(const std::optional<TSheet>& cancelled);
     void ShowBalances(const QString& number);
-    bool HasVisa() const;
 
     TSheetStore m_store;
     TNomenclatureStore m_lines;

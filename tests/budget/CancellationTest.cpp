@@ -75,7 +75,7 @@ protected:
         });
         frm.btnModifDet->click();
         QApplication::setActiveWindow(&frm);
-        frm.edDateE->setText(date);
+        frm.Header().edDateE->setText(date);
     }
 
     qint64 Statut(qint64 idEng) { return CommittedInt(QStringLiteral("SELECT STATUT FROM ENT_ENG WHERE ID_ENG=:ID"), idEng); }
@@ -120,14 +120,14 @@ TEST_F(CancellationTest, CancellingThenDeletingTheCancellation)
     EXPECT_EQ(MaxDocLines, 20);
     EXPECT_EQ(frm->IdEng, -1);
     Enter(*frm, cancelled);
-    EXPECT_EQ(frm->edNoFiche->text(), QStringLiteral("0008"));
+    EXPECT_EQ(frm->Header().edNoFiche->text(), QStringLiteral("0008"));
     EXPECT_EQ(frm->lNum->text(), QStringLiteral("0005"));
     EXPECT_EQ(frm->lImput->text(), QStringLiteral("22-03-01"));
     EXPECT_EQ(frm->lInt->text(), QStringLiteral("Fournitures de bureau"));
     EXPECT_EQ(frm->mmObs->toPlainText(), QStringLiteral("DESENGAGEMENT DE LA FICHE D'ENGAGEMENT No 0005 DU  04/03/2024"));
-    EXPECT_EQ(frm->lOldSolde->text(), balanceBefore.formatMoney());
-    EXPECT_EQ(frm->lMontant->text(), QStringLiteral("160.00"));
-    EXPECT_EQ(frm->lNewSolde->text(), (balanceBefore + Money("160")).formatMoney());
+    EXPECT_EQ(frm->Balances().lOldSolde->text(), balanceBefore.formatMoney());
+    EXPECT_EQ(frm->Balances().lMontant->text(), QStringLiteral("160.00"));
+    EXPECT_EQ(frm->Balances().lNewSolde->text(), (balanceBefore + Money("160")).formatMoney());
     EXPECT_FALSE(frm->btnModifDet->isEnabled());
     QTest::keyClick(frm.get(), Qt::Key_S, Qt::ControlModifier);
     ASSERT_EQ(frm->Mode(), emBrowse) << messages->texts().join(" | ").toStdString();
@@ -202,7 +202,7 @@ TEST_F(CancellationTest, RefusedAndFailedSavesLeaveNothing)
         {"no commitment chosen",
          [](TfrmEngagement_Annul& f) {
              f.btnAdd->click();
-             f.edDateE->setText(QStringLiteral("20/04/2024"));
+             f.Header().edDateE->setText(QStringLiteral("20/04/2024"));
          },
          "Choisissez la fiche d'engagement à annuler !"},
         {"a date before an earlier sheet's",
@@ -212,7 +212,7 @@ TEST_F(CancellationTest, RefusedAndFailedSavesLeaveNothing)
         {"a wrong visa date and a date before an earlier sheet's: the date's coherence first",
          [this](TfrmEngagement_Annul& f) {
              Enter(f, sheets[1], QStringLiteral("05/03/2024"));
-             f.edDateVisa->setText(QStringLiteral("31/02/2024"));
+             f.Header().edDateVisa->setText(QStringLiteral("31/02/2024"));
          },
          "Incohérence entre le No de la fiche et sa Date !"},
         {"cancelled meanwhile",
@@ -257,7 +257,7 @@ TEST_F(CancellationTest, ANumberTakenMeanwhileIsProposedAgain)
 {
     auto frm = Open();
     Enter(*frm, sheets[1]);
-    ASSERT_EQ(frm->edNoFiche->text(), QStringLiteral("0008"));
+    ASSERT_EQ(frm->Header().edNoFiche->text(), QStringLiteral("0008"));
     const qint64 meanwhile =
         Sheet({rows::Expense(ExpenseKind::Invoice, line, supplier, Money("10"), QStringLiteral("H-1"))}, Money("10"),
               QDate(2024, 4, 1));
@@ -271,8 +271,9 @@ TEST_F(CancellationTest, ANumberTakenMeanwhileIsProposedAgain)
     EXPECT_EQ(frm->Mode(), emInsert);
     EXPECT_EQ(Statut(sheets[1]), 0);
     EXPECT_EQ(store.CancellationKeys().size(), 0);
-    EXPECT_EQ(frm->edNoFiche->text(), QStringLiteral("0009"));
-    EXPECT_EQ(frm->lOldSolde->text(), DM->Queries().CommitmentBalanceBefore(line, QStringLiteral("0009")).formatMoney());
+    EXPECT_EQ(frm->Header().edNoFiche->text(), QStringLiteral("0009"));
+    EXPECT_EQ(frm->Balances().lOldSolde->text(),
+              DM->Queries().CommitmentBalanceBefore(line, QStringLiteral("0009")).formatMoney());
 
     frm->btnPost->click();
     ASSERT_EQ(frm->Mode(), emBrowse) << messages->texts().join(" | ").toStdString();
@@ -286,7 +287,7 @@ TEST_F(CancellationTest, AVisaFreezesTheCancellation)
 {
     auto frm = Open();
     Enter(*frm, sheets[0]);
-    frm->edNoVisa->setText(QStringLiteral("V-12"));
+    frm->Header().edNoVisa->setText(QStringLiteral("V-12"));
     frm->btnPost->click();
     ASSERT_GT(frm->IdEng, 0);
     for (QToolButton* b : {frm->btnModif, frm->btnDelete}) {
@@ -346,7 +347,7 @@ TEST_F(CancellationTest, ThePrintItemPreviewsTheCancellationOnTheWhitePaperSheet
     EXPECT_EQ(page.textsOf(QStringLiteral("lFact1")),
               QStringList{QStringLiteral("FICHE D'ENGAGEMENT N° 0005 DU 04/03/2024")});
     EXPECT_EQ(page.textsOf(QStringLiteral("lMt1")), QStringList{QStringLiteral("160.00")});
-    EXPECT_EQ(page.textsOf(QStringLiteral("lOldSolde")), QStringList{frm->lOldSolde->text()});
-    EXPECT_EQ(page.textsOf(QStringLiteral("lNewSolde")), QStringList{frm->lNewSolde->text()});
+    EXPECT_EQ(page.textsOf(QStringLiteral("lOldSolde")), QStringList{frm->Balances().lOldSolde->text()});
+    EXPECT_EQ(page.textsOf(QStringLiteral("lNewSolde")), QStringList{frm->Balances().lNewSolde->text()});
 }
 

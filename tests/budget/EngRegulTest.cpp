@@ -9,6 +9,8 @@
 #include "budget/UAddRegul_Mdt.h"
 #include "budget/UEng_Regul.h"
 #include "budget/UEngagement.h"
+#include "budget/UEngagement_Annul.h"
+#include "budget/UFindFE.h"
 #include "budget/USelectReg.h"
 #include "common/DocumentFixture.h"
 #include "common/SheetRows.h"
@@ -92,7 +94,7 @@ protected:
     qint64 SaveNewSheet(TfrmEng_Regul& frm)
     {
         frm.btnAdd->click();
-        frm.edDateE->setText(QStringLiteral("10/06/2024"));
+        frm.Header().edDateE->setText(QStringLiteral("10/06/2024"));
         QTest::keyClick(&frm, Qt::Key_S, Qt::ControlModifier);
         EXPECT_EQ(QStringLiteral("Affichage"), frm.stBar->Panel(4));
         return frm.IdEng;
@@ -116,7 +118,7 @@ TEST_F(EngRegulTest, OrdersPickedForALineGiveTheSheetItsKindNumberAmountAndVisa)
     ASSERT_GT(id, 0);
     EXPECT_EQ(QString(), Stored("ENT_ENG_REG", "NO_ENG", id).trimmed());
     // A sheet without lines yet counts as an economy of nothing.
-    EXPECT_EQ(QStringLiteral("REGUL - ECONOMIE"), frm->lObjet->text());
+    EXPECT_EQ(QStringLiteral("REGUL - ECONOMIE"), frm->Header().lObjet->text());
 
     OnNextModal([&](QDialog* d) {
         auto* select = qobject_cast<TfrmSelectReg*>(d);
@@ -135,12 +137,12 @@ TEST_F(EngRegulTest, OrdersPickedForALineGiveTheSheetItsKindNumberAmountAndVisa)
         d->accept();
     });
     frm->btnModifDet->click();
-    EXPECT_EQ(QStringLiteral("0002"), frm->edNoFiche->text());
-    EXPECT_EQ(QStringLiteral("REGUL - DEPENSE"), frm->lObjet->text());
+    EXPECT_EQ(QStringLiteral("0002"), frm->Header().edNoFiche->text());
+    EXPECT_EQ(QStringLiteral("REGUL - DEPENSE"), frm->Header().lObjet->text());
     EXPECT_EQ(QStringLiteral("22-03-01 : Fournitures de bureau"), frm->lInt->text());
-    EXPECT_EQ(QStringLiteral("1 000.00"), frm->lOldSolde->text());
-    EXPECT_EQ(QStringLiteral("200.00"), frm->lMontant->text());
-    EXPECT_EQ(QStringLiteral("800.00"), frm->lNewSolde->text());
+    EXPECT_EQ(QStringLiteral("1 000.00"), frm->Balances().lOldSolde->text());
+    EXPECT_EQ(QStringLiteral("200.00"), frm->Balances().lMontant->text());
+    EXPECT_EQ(QStringLiteral("800.00"), frm->Balances().lNewSolde->text());
     EXPECT_EQ(QStringLiteral("ENGAGEMENT DE DIVERSES FACTURES  DU FOURNISSEUR SARL ALPHA"),
               Stored("ENT_ENG_REG", "OBS", id));
     EXPECT_EQ(frm->Lines().size(), 2);
@@ -158,8 +160,8 @@ TEST_F(EngRegulTest, OrdersPickedForALineGiveTheSheetItsKindNumberAmountAndVisa)
     EXPECT_FALSE(frm->MyNavigator->isEnabled());
     EXPECT_FALSE(frm->btnPrint->isEnabled());
     EXPECT_FALSE(frm->mnPrintFE_FB->isEnabled());
-    frm->edNoVisa->setText(QStringLiteral("CF-12"));
-    frm->edDateVisa->setText(QStringLiteral("25/06/2024"));
+    frm->Header().edNoVisa->setText(QStringLiteral("CF-12"));
+    frm->Header().edDateVisa->setText(QStringLiteral("25/06/2024"));
     frm->btnPost->click();
     EXPECT_EQ(messages->texts(), QStringList());
     EXPECT_EQ(shown, QStringList{QStringLiteral("Mise à jour des engagements ...")});
@@ -177,8 +179,8 @@ TEST_F(EngRegulTest, OrdersPickedForALineGiveTheSheetItsKindNumberAmountAndVisa)
     // Taken off, the visa leaves the ordinary sheet it reached, which takes
     // lines again.
     frm->btnModif->click();
-    frm->edNoVisa->clear();
-    frm->edDateVisa->clear();
+    frm->Header().edNoVisa->clear();
+    frm->Header().edDateVisa->clear();
     frm->btnPost->click();
     EXPECT_EQ(QString(), Stored("ENT_ENG", "NO_VISA", ordinary).trimmed());
     EXPECT_EQ(QString(), Stored("ENT_ENG", "DATE_VISA", ordinary));
@@ -214,9 +216,9 @@ TEST_F(EngRegulTest, ACopiedSheetHoldsOneLineAndTheLastSheetIsDeletedWithItsLine
         d->accept();
     });
     frm->btnModifDet->click();
-    EXPECT_EQ(QStringLiteral("REGUL - ECONOMIE"), frm->lObjet->text());
-    EXPECT_EQ(QStringLiteral("300.00"), frm->lMontant->text());
-    EXPECT_EQ(QStringLiteral("1 300.00"), frm->lNewSolde->text());
+    EXPECT_EQ(QStringLiteral("REGUL - ECONOMIE"), frm->Header().lObjet->text());
+    EXPECT_EQ(QStringLiteral("300.00"), frm->Balances().lMontant->text());
+    EXPECT_EQ(QStringLiteral("1 300.00"), frm->Balances().lNewSolde->text());
     EXPECT_FALSE(frm->mnModifDet->isEnabled());
 
     messages->clear();
@@ -272,7 +274,7 @@ TEST_F(EngRegulTest, RemovingAndAddingLinesLeavesOneLinePerNumber)
     });
     frm->btnModifDet->click();
     ASSERT_EQ(frm->Lines().size(), 3);
-    EXPECT_EQ(QStringLiteral("300.00"), frm->lMontant->text());
+    EXPECT_EQ(QStringLiteral("300.00"), frm->Balances().lMontant->text());
 
     // "Retirer" on line 3: one question, one line.
     frm->grdDep->setCurrentIndex(frm->grdDep->model()->index(2, 0));
@@ -281,7 +283,7 @@ TEST_F(EngRegulTest, RemovingAndAddingLinesLeavesOneLinePerNumber)
     EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Etes-vous sûr de vouloir supprimer cette ligne ?")});
     EXPECT_EQ(stored(id), expected({0, 2}));
     EXPECT_EQ(CommittedMoney(QStringLiteral("SELECT MONTANT FROM ENT_ENG_REG WHERE ID_ENG=:ID"), id), Money("200"));
-    EXPECT_EQ(QStringLiteral("200.00"), frm->lMontant->text());
+    EXPECT_EQ(QStringLiteral("200.00"), frm->Balances().lMontant->text());
 }
 
 // Tab leaves the observation for the next field in the regularisation and
@@ -308,6 +310,80 @@ TEST_F(EngRegulTest, TabLeavesTheObservationOfTheSheetWindows)
         TfrmEngagement frm;
         frm.ObjetEng = SheetObject::Expense;
         check(frm, frm.btnAdd, frm.mmObs);
+    }
+}
+
+// The three sheet windows share their search and Modify: each finds its own
+// series' sheet by budget line and number, and Modify on a sheet with a visa
+// asks in the commitment and regularisation windows (Yes opens it) and
+// refuses in the cancellation window.
+TEST_F(EngRegulTest, TheSheetWindowsFindTheirSheetAndTreatAVisaOnModifyByTheirRule)
+{
+    const qint64 user = rows::UserSheet({rows::Expense(ExpenseKind::Invoice, line, supplier, Money("100"))},
+                                        Money("100"), QDate(2024, 3, 1));
+    const qint64 cancellation =
+        rows::SheetHeader(line, QStringLiteral("0003"), SheetObject::Economy, SheetOrigin::Cancellation,
+                          Money("100"), user, QString());
+    TRegulStore regulStore;
+    TRegulSheet header;
+    header.date = QDate(2024, 6, 1);
+    qint64 regul = -1;
+    Write([&] { regul = regulStore.Insert(header); });
+    Write([&] {
+        rows::Exec(QStringLiteral("UPDATE ENT_ENG SET NO_VISA='V-1' WHERE ID_ENG IN (:U, :C)"),
+                   {{"U", user}, {"C", cancellation}});
+        rows::Exec(QStringLiteral("UPDATE ENT_ENG_REG SET NO_ENG='0002', ID_FNM=:F, OBJET=:O, ORIGINE=:K, "
+                                  "NO_VISA='V-2' WHERE ID_ENG=:ID"),
+                   {{"F", line}, {"O", toDbValue(SheetObject::Expense)},
+                    {"K", toDbValue(SheetOrigin::PaymentOrders)}, {"ID", regul}});
+    });
+
+    const QString asked = QStringLiteral("Cette fiche est visée ! \rVoulez-vous, tout de même, la modifier ?");
+    const QString refused = QStringLiteral("Fiche visée, modification impossible !");
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<TSheetWindow>()> make;
+        qint64 sheet;
+        const char* number;
+        QString told;
+        const char* modeAfterModify;
+    };
+    const Case cases[] = {
+        {"commitment", [] { return std::make_unique<TfrmEngagement>(); }, user, "2", asked, "Edition"},
+        {"regularisation", [] { return std::make_unique<TfrmEng_Regul>(); }, regul, "2", asked, "Edition"},
+        {"cancellation", [] { return std::make_unique<TfrmEngagement_Annul>(); }, cancellation, "3", refused,
+         "Affichage"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TSheetWindow> frm = c.make();
+        frm->show();
+        QApplication::setActiveWindow(frm.get());
+        ASSERT_EQ(frm->IdEng, c.sheet);
+
+        const auto search = [&](const char* number) {
+            messages->clear();
+            OnNextModal([number](QDialog* d) {
+                auto* find = qobject_cast<TfrmFindFE*>(d);
+                ASSERT_NE(nullptr, find);
+                find->edChap->setText(QStringLiteral("22-03"));
+                find->edArt->setText(QStringLiteral("01"));
+                find->edNoFE->setText(QString::fromLatin1(number));
+                find->btnOk->click();
+            });
+            frm->btnFind->click();
+        };
+        search(c.number);
+        EXPECT_EQ(messages->texts(), QStringList());
+        EXPECT_EQ(frm->IdEng, c.sheet);
+        search("9");
+        EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Fiche d'engagement introuvable ! ")});
+
+        messages->clear();
+        frm->btnModif->click();
+        EXPECT_EQ(messages->texts(), QStringList{c.told});
+        EXPECT_EQ(frm->stBar->Panel(4), QString::fromLatin1(c.modeAfterModify));
+        frm->close();
     }
 }
 

@@ -73,14 +73,14 @@ TEST_F(EngagementTest, ANewSheetIsSavedThenNumberedAndBalancedByTheLinesThePicke
 
     frm->btnAdd->click();
     EXPECT_EQ(QStringLiteral("Insertion"), frm->stBar->Panel(4));
-    EXPECT_FALSE(frm->edNoFiche->isEnabled());
-    frm->edDateE->setText(QStringLiteral("10/03/2024"));
+    EXPECT_FALSE(frm->Header().edNoFiche->isEnabled());
+    frm->Header().edDateE->setText(QStringLiteral("10/03/2024"));
     QTest::keyClick(frm.get(), Qt::Key_S, Qt::ControlModifier);
     ASSERT_EQ(QStringLiteral("Affichage"), frm->stBar->Panel(4));
     const qint64 id = frm->IdEng;
     ASSERT_GT(id, 0);
     EXPECT_EQ(QString(), Stored("NO_ENG", id));
-    EXPECT_EQ(QStringLiteral("0.00"), frm->lMontant->text());
+    EXPECT_EQ(QStringLiteral("0.00"), frm->Balances().lMontant->text());
 
     OnNextModal([&](QDialog* d) {
         auto* picker = qobject_cast<TfrmAddDep*>(d);
@@ -96,10 +96,10 @@ TEST_F(EngagementTest, ANewSheetIsSavedThenNumberedAndBalancedByTheLinesThePicke
     EXPECT_EQ(QStringLiteral("400"), Stored("MONTANT", id));
     EXPECT_EQ(QString::number(line), Stored("ID_FNM", id));
     EXPECT_EQ(QStringLiteral("ENGAGEMENT DE DIVERSES FACTURES  DU FOURNISSEUR SARL ALPHA"), Stored("OBS", id));
-    EXPECT_EQ(QStringLiteral("0002"), frm->edNoFiche->text());
-    EXPECT_EQ(QStringLiteral("1 000.00"), frm->lOldSolde->text());
-    EXPECT_EQ(QStringLiteral("400.00"), frm->lMontant->text());
-    EXPECT_EQ(QStringLiteral("600.00"), frm->lNewSolde->text());
+    EXPECT_EQ(QStringLiteral("0002"), frm->Header().edNoFiche->text());
+    EXPECT_EQ(QStringLiteral("1 000.00"), frm->Balances().lOldSolde->text());
+    EXPECT_EQ(QStringLiteral("400.00"), frm->Balances().lMontant->text());
+    EXPECT_EQ(QStringLiteral("600.00"), frm->Balances().lNewSolde->text());
     EXPECT_EQ(QStringLiteral("22-03-01 : Fournitures de bureau"), frm->lInt->text());
 
     // Removing a line: the header follows, the lines are numbered again.
@@ -131,12 +131,12 @@ TEST_F(EngagementTest, NumbersTypedInEditModeArePaddedAndCheckedAgainstTheLine)
     for (const auto& r : refused) {
         SCOPED_TRACE(r.typed);
         messages->clear();
-        frm->edNoFiche->setText(QString::fromUtf8(r.typed));
+        frm->Header().edNoFiche->setText(QString::fromUtf8(r.typed));
         frm->btnPost->click();
         EXPECT_EQ(QStringList{QString::fromUtf8(r.message)}, messages->texts());
         EXPECT_EQ(QStringLiteral("Edition"), frm->stBar->Panel(4));
     }
-    frm->edNoFiche->setText(QStringLiteral("12"));
+    frm->Header().edNoFiche->setText(QStringLiteral("12"));
     const qint64 generator = rows::Scalar(QStringLiteral("SELECT GEN_ID(GEN_ENGAGEMENT_ID, 0) FROM RDB$DATABASE"));
     frm->btnPost->click();
     EXPECT_EQ(QStringLiteral("0012"), Stored("NO_ENG", first));
@@ -161,8 +161,8 @@ TEST_F(EngagementTest, AVisaFreezesTheLinesAndOnlyTheLastSheetOfALineCanGo)
     // Browsing waits for the entry's save or cancel.
     EXPECT_FALSE(frm->MyNavigator->isEnabled());
     EXPECT_FALSE(frm->mnFind->isEnabled());
-    frm->edNoVisa->setText(QStringLiteral("V-7"));
-    frm->edDateVisa->setText(QStringLiteral("02/03/2024"));
+    frm->Header().edNoVisa->setText(QStringLiteral("V-7"));
+    frm->Header().edDateVisa->setText(QStringLiteral("02/03/2024"));
     messages->answer(mrYes);   // a visa later than the sheet: asked
     frm->btnPost->click();
     EXPECT_EQ(QStringLiteral("La date du Visa est plus récente que la date de la fiche !\rContinuer ?"),
@@ -180,8 +180,8 @@ TEST_F(EngagementTest, AVisaFreezesTheLinesAndOnlyTheLastSheetOfALineCanGo)
 
     // The visa taken away, the last sheet goes after two questions.
     frm->btnModif->click();
-    frm->edNoVisa->clear();
-    frm->edDateVisa->clear();
+    frm->Header().edNoVisa->clear();
+    frm->Header().edDateVisa->clear();
     frm->btnPost->click();
     messages->clear();
     frm->btnDelete->click();
@@ -312,7 +312,7 @@ TEST_F(EngagementTest, ThePrintItemsPreviewTheSheetShownOnWhitePaperAndOnStation
     Sheet({rows::Expense(ExpenseKind::Invoice, line, other, Money("100"), QStringLiteral("F-2"))});
     auto frm = Open(first);
     ASSERT_EQ(frm->IdEng, first);
-    const QString number = frm->edNoFiche->text();
+    const QString number = frm->Header().edNoFiche->text();
     ASSERT_FALSE(number.isEmpty());
     for (QAction* item : {frm->mnPrintFE_FB, frm->mnPrintFE_PreImp}) {
         SCOPED_TRACE(item->objectName().toStdString());

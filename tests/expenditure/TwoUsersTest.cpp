@@ -319,7 +319,7 @@ TEST_F(TwoUsersTest, ACancellationGivesBackTheSheetAsItStands)
     });
     frm->btnModifDet->click();
     QApplication::setActiveWindow(frm.get());
-    frm->edDateE->setText(QStringLiteral("20/04/2024"));
+    frm->Header().edDateE->setText(QStringLiteral("20/04/2024"));
     messages->clear();
 
     // B adds a line to the sheet and has not committed: A's save is told, and
