@@ -121,6 +121,7 @@ TEST_F(MandatTest, NumbersArePaddedUniqueAndAnEditDrawsNoKey)
     frm->btnPost->click();
     EXPECT_EQ(QStringLiteral("Affichage"), frm->stBar->Panel(4));
     EXPECT_EQ(QStringLiteral("Autre objet"), CommittedText(QStringLiteral("SELECT NATURE FROM ENT_MDT WHERE ID_MDT=:ID"), first));
+    EXPECT_EQ(0, frm->edNature->cursorPosition());   // the object shows from its start
     EXPECT_EQ(generator, rows::Scalar(QStringLiteral("SELECT GEN_ID(GEN_MDT, 0) FROM RDB$DATABASE")));
 }
 
