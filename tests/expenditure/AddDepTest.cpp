@@ -295,6 +295,29 @@ TEST_F(AddDepTest, TheFilterDialogSwitchesCriteriaAndRefusesReversedRanges)
     EXPECT_EQ(1, locked.cmbTypeDep->currentIndex());
     locked.btnOk->click();
     EXPECT_EQ(QStringLiteral("-1"), locked.edNumD->text());
+
+    // Numbers left empty come back empty: typing "10" gives "10" (not
+    // "-110"), the upper number following; an emptied upper number bounds
+    // nothing and is no reversed range.
+    TFilterCriteria emptied = locked.Criteria();
+    emptied.num = true;
+    emptied.kindIndex = 0;
+    ASSERT_EQ(QStringLiteral("-1"), emptied.numTo);
+    TfrmFilterDep again;
+    again.SetCriteria(emptied);
+    again.show();
+    EXPECT_EQ(QString(), again.edNumD->text());
+    EXPECT_EQ(QString(), again.edNumF->text());
+    again.edNumD->setFocus();
+    QTest::keyClicks(again.edNumD, QStringLiteral("10"));
+    EXPECT_EQ(QStringLiteral("10"), again.edNumF->text());
+    again.edNumF->clear();
+    messages->clear();
+    again.btnOk->click();
+    EXPECT_FALSE(again.isVisible());
+    EXPECT_TRUE(messages->texts().isEmpty());
+    const TFilterCriteria from10 = again.Criteria();
+    EXPECT_EQ(QStringLiteral("(NO_DEPENSE>=:NUM_D)"), BuildExpenseCondition(from10).sql);
 }
 
 // What the list was read with is not trusted for the write: an expense that
