@@ -233,7 +233,8 @@ void TfrmAddDep::BuildWindow()
     stBar->SetPanel(0, QStringLiteral("Exercice"));
     stBar->SetPanel(2, QStringLiteral("Nbre de dépenses"));
 
-    FollowRowCount(m_model, stBar, 3, QString(), TRowsCounted::Fetched);
+    // The expenses the list shows: in pick mode, those its own rules leave.
+    FollowRowCount(m_model, stBar, 3);
 
     // The menu: its items are the buttons' commands, their keys active on the whole window.
     PopMenu = PopupMenu();

@@ -7,12 +7,15 @@
 #include "controls/NumEdit.h"
 #include "expenditure/ExpenseCriteria.h"
 #include "expenditure/UFilterDep.h"
+#include "ui/FormKit.h"
 #include "ui/QueryTableModel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QScreen>
 #include <QScrollBar>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -63,8 +66,11 @@ TEST_F(AddDepTest, ASheetTakesExpensesUnderTheCommitPolicyAndItsHeaderFollowsEac
     ASSERT_TRUE(Listed(*frm, taken));
     const int takenRow = frm->Expenses()->findRow({db::Value(taken)});
     EXPECT_EQ(QColor(128, 128, 128), frm->Expenses()->data(frm->Expenses()->index(takenRow, 0), Qt::ForegroundRole));
+    // The status counts the expenses listed, not those read.
+    EXPECT_EQ(QStringLiteral("5"), frm->stBar->Panel(3));
     frm->chkHide->setChecked(true);
     EXPECT_FALSE(Listed(*frm, taken));
+    EXPECT_EQ(QStringLiteral("4"), frm->stBar->Panel(3));
     frm->chkHide->setChecked(false);
 
     // Two adds of 200 on a line of 500: the header holds each at once.
@@ -72,6 +78,7 @@ TEST_F(AddDepTest, ASheetTakesExpensesUnderTheCommitPolicyAndItsHeaderFollowsEac
     EXPECT_EQ(Money("200"), CommittedMoney(QStringLiteral("SELECT MONTANT FROM ENT_ENG WHERE ID_ENG=:ID"), sheet));
     EXPECT_EQ(QStringLiteral("0002"), CommittedText(QStringLiteral("SELECT NO_ENG FROM ENT_ENG WHERE ID_ENG=:ID"), sheet));
     EXPECT_FALSE(Listed(*frm, e1));
+    EXPECT_EQ(QStringLiteral("4"), frm->stBar->Panel(3));
     Pick(*frm, e2);
     EXPECT_EQ(QStringLiteral("2"), frm->lNbDep->text());
     EXPECT_EQ(QStringLiteral("400.00"), frm->lTotDetToDo->text());
