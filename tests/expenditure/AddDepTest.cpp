@@ -168,7 +168,7 @@ TEST_F(AddDepTest, AnOrderCountsUndatedOrdersAndTheCommittedTotalAndStoresItsTot
     const qint64 order = NewOrder(QStringLiteral("0002"), QDate());
 
     auto frm = Open("M", order);
-    EXPECT_EQ(TfrmAddDep::PickModeWidth, frm->width());
+    EXPECT_GE(frm->width(), TfrmAddDep::PickModeWidth);
     EXPECT_EQ(QStringLiteral("dépenses à mandater : "), frm->lTotDep->text());
     EXPECT_FALSE(Listed(*frm, salaryToCommit));
 
@@ -360,26 +360,28 @@ TEST_F(AddDepTest, AnExpenseTakenByAnotherDocumentMeanwhileIsRefused)
     }
 }
 
-// In the 745 px picker the list's columns fit its width with amounts in the
-// millions: the beneficiary shows, without scrolling; so do the lines' count
-// and total under the document's lines.
+// In the picker the list's columns fit its width with amounts in the
+// millions and long numbers: the beneficiary shows, its title whole, without
+// scrolling; so do the lines' count and total under the document's lines.
 TEST_F(AddDepTest, TheListsColumnsFitThePickerSoTheBeneficiaryShows)
 {
-    for (const char* amount : {"9876543.21", "12.50"})
-        rows::Expense(ExpenseKind::Invoice, lineA, supplier, Money(amount));
+    rows::Expense(ExpenseKind::Invoice, lineA, supplier, Money("9876543.21"), QStringLiteral("FAC-2024/000917"));
+    rows::Expense(ExpenseKind::Invoice, lineA, supplier, Money("12.50"));
     const qint64 order = NewOrder(QStringLiteral("0001"), QDate());
     DecisionMandate = 0;
     auto frm = Open("M", order);
     Pick(*frm, frm->Expenses()->current().asInt(QStringLiteral("ID_DEPENSE")));
     ASSERT_EQ(1, frm->LineCount());
     QCoreApplication::processEvents();
-    ASSERT_EQ(TfrmAddDep::PickModeWidth, frm->width());
+    // At least the pick mode's width, wider as the lists need, within the screen.
+    ASSERT_GE(frm->width(), TfrmAddDep::PickModeWidth);
+    ASSERT_LE(frm->width(), frm->screen()->availableGeometry().width());
 
     QTableView* list = frm->grdDep;
     const int beneficiary = 4;
     EXPECT_EQ(list->model()->headerData(beneficiary, Qt::Horizontal).toString(), QStringLiteral("Bénéficiaire"));
     EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
-    EXPECT_GE(list->columnWidth(beneficiary), 80);
+    EXPECT_GE(list->columnWidth(beneficiary), std::max(80, list->horizontalHeader()->sectionSizeHint(beneficiary)));
     EXPECT_LE(list->columnViewportPosition(beneficiary) + list->columnWidth(beneficiary), list->viewport()->width());
     for (QLabel* label : {frm->lNbDep, frm->lTotDep, frm->lTotDetToDo}) {
         const QRect at(label->mapTo(frm.get(), QPoint(0, 0)), label->size());
