@@ -193,9 +193,10 @@ void TfrmMandat::BuildPrintMenus()
     };
     PopMenuPrint = new QMenu(this);
     PopMenuPrint->setObjectName(QStringLiteral("PopMenuPrint"));
-    mnMdtFB = AddCommand("mnMdtFB", QStringLiteral("Mandat de Paiement - Feuille blanche"), When::Browse,
+    // The documents of the order shown: nothing to print while none is shown.
+    mnMdtFB = AddCommand("mnMdtFB", QStringLiteral("Mandat de Paiement - Feuille blanche"), When::BrowseOnRow,
                          [this] { PrintPaymentOrder(false); });
-    mnMdtPre = AddCommand("mnMdtPre", QStringLiteral("Mandat de Paiement - Préimprimé"), When::Browse,
+    mnMdtPre = AddCommand("mnMdtPre", QStringLiteral("Mandat de Paiement - Préimprimé"), When::BrowseOnRow,
                           [this] { PrintPaymentOrder(true); });
     PopMenuPrint->addActions({mnMdtFB, mnMdtPre});
     items(PopMenuPrint, {{"mnBordMdt", "Bordereau d'envoi des mandats"},
@@ -222,7 +223,7 @@ void TfrmMandat::BuildPrintMenus()
     PopMnMandat->addAction(mnFind);
     QMenu* print = PopMnMandat->addMenu(QStringLiteral("Imprimer ..."));
     print->setObjectName(QStringLiteral("mnImprimer"));
-    mnMandatFB = AddCommand("mnMandatFB", QStringLiteral("Mandat de paiement"), When::Browse,
+    mnMandatFB = AddCommand("mnMandatFB", QStringLiteral("Mandat de paiement"), When::BrowseOnRow,
                             [this] { PrintPaymentOrder(false); });
     print->addAction(mnMandatFB);
     items(print, {{"mnOrdVirBanque2", "Ordre de virement - Banque"},

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QScopeGuard>
@@ -237,6 +238,10 @@ TEST_F(MandatTest, TheLineCountFollowsTheOrderShownAndEnterMovesOn)
     frm->btnDelete->click();
     EXPECT_EQ(-1, frm->IdMdt);
     EXPECT_EQ(QString(), frm->stBar->Panel(2));
+    // Nothing of an order prints while none is shown; the dispatch slips do.
+    for (QAction* item : frm->PopMenuPrint->actions())
+        EXPECT_EQ(item->objectName() == QLatin1String("mnBordMdt"), item->isEnabled()) << item->objectName().toStdString();
+    EXPECT_FALSE(frm->mnMandatFB->isEnabled());
 
     frm->btnAdd->click();
     EXPECT_EQ(QString(), frm->stBar->Panel(2));
