@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QRegularExpressionValidator>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -45,6 +46,15 @@ void ReplaceMenuEntry(QAction* placeholder, QAction* command)
         if (auto* menu = qobject_cast<QMenu*>(owner))
             menu->insertAction(placeholder, command);
     delete placeholder;
+}
+
+// The expenses an order's lines pay.
+QSet<qint64> ExpensesOf(const TDocumentLines& lines)
+{
+    QSet<qint64> ids;
+    for (const TDocumentLine& l : lines)
+        ids.insert(l.idDepense);
+    return ids;
 }
 
 } // namespace
@@ -449,6 +459,7 @@ void TfrmMandat::btnModifDetClick()
     // the order's lock.
     if (const TVerdict held = m_store.LinesHeldRefusal(IdMdt))
         Refuse(*held, nullptr);
+    const QSet<qint64> before = ExpensesOf(m_lines);
     // Disabled while the picker runs (the button follows its command).
     mnModifDet->setEnabled(false);
     const auto restore = qScopeGuard([this] { UpdateCommands(); });
@@ -470,8 +481,9 @@ void TfrmMandat::btnModifDetClick()
         write.Commit();
     }
     ShowOrder();
-    if (!m_lines.isEmpty()) {
-        // The total is stored already; the attachment texts wait for the save.
+    // The total is stored already; the attachment texts of changed lines wait
+    // for the save. Lines added and taken away again leave nothing to save.
+    if (!m_lines.isEmpty() && ExpensesOf(m_lines) != before) {
         ProposeAttachments();
         SetMode(emEdit);
     }

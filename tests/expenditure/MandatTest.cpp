@@ -168,6 +168,21 @@ TEST_F(MandatTest, TheStoredTotalIsTheSumOfTheLinesOnEveryPath)
     EXPECT_EQ(QStringLiteral("Edition"), frm->stBar->Panel(4));
     frm->btnPost->click();
 
+    // A line added and taken away again leaves nothing to save.
+    messages->answer(mrYes);
+    OnNextModal([a2](QDialog* d) {
+        auto* picker = qobject_cast<TfrmAddDep*>(d);
+        ASSERT_NE(nullptr, picker);
+        EXPECT_TRUE(picker->AddExpense(a2));
+        picker->grdDepToDo->setCurrentCell(picker->LineCount() - 1, 0);
+        picker->RetireCurrentLine();
+        EXPECT_EQ(2, picker->LineCount());
+        picker->close();
+    });
+    frm->btnModifDet->click();
+    EXPECT_EQ(QStringLiteral("Affichage"), frm->stBar->Panel(4));
+    EXPECT_EQ(Money("400.50"), StoredTotal(order));
+
     // The picker empties the order.
     OnNextModal([](QDialog* d) {
         auto* picker = qobject_cast<TfrmAddDep*>(d);
