@@ -238,6 +238,35 @@ TEST_F(MandatTest, AnOrderOnARegularisationSheetStaysAndAnyOtherGoesWithItsLines
     EXPECT_EQ(QStringList{QStringLiteral("Ce mandat figure sur la fiche de régularisation !\rSuppression impossible.")},
               messages->texts());
     EXPECT_EQ(kept, CommittedInt(QStringLiteral("SELECT ID_MDT FROM ENT_MDT WHERE ID_MDT=:ID"), kept));
+
+    // One another user deleted while it is shown: removing its line, and
+    // adding one through the picker, are refused and told as the refusals
+    // they are (information), never as an error.
+    NewOrder(*frm, QStringLiteral("3"));
+    const qint64 deleted = frm->IdMdt;
+    Fill(*frm, {e});
+    frm->btnPost->click();
+    const qint64 other = rows::Expense(ExpenseKind::Invoice, line, alpha, Money("20"));
+    rows::Exec(QStringLiteral("DELETE FROM DET_MDT WHERE ID_MDT=:ID"), {{"ID", deleted}});
+    rows::Exec(QStringLiteral("DELETE FROM ENT_MDT WHERE ID_MDT=:ID"), {{"ID", deleted}});
+    DM->CommitWork();
+    messages->clear();
+    frm->btnDelDet->click();
+    OnNextModal([other](QDialog* d) {
+        auto* picker = qobject_cast<TfrmAddDep*>(d);
+        ASSERT_NE(nullptr, picker);
+        EXPECT_FALSE(picker->AddExpense(other));
+        picker->close();
+    });
+    frm->btnModifDet->click();
+    const QString goneText = QStringLiteral("Ce mandat n'existe plus !");
+    EXPECT_EQ((QStringList{QStringLiteral("Etes-vous sûr de vouloir supprimer cette dépense ?"), goneText, goneText}),
+              messages->texts());
+    for (const MessageCall& told : messages->calls().mid(1)) {
+        EXPECT_EQ(int(mtInformation), told.type);
+        EXPECT_FALSE(told.standard);
+    }
+    EXPECT_EQ(ExpenseState::Free, DM->Queries().GetExpenseState(other));
 }
 
 // The status bar counts the lines of the order shown, and nothing once no order
