@@ -21,7 +21,8 @@ bool TextBetween(const db::Value& value, const QString& from, const QString& to)
     if (db::isNull(value))
         return false;
     const QString text = db::toText(value);
-    return CompareStoredText(text, from) >= 0 && CompareStoredText(text, to) <= 0;
+    return (from.isEmpty() || CompareStoredText(text, from) >= 0)
+           && (to.isEmpty() || CompareStoredText(text, to) <= 0);
 }
 
 bool DateBetween(const db::Value& value, const QDate& from, const QDate& to)

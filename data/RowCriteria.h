@@ -14,7 +14,8 @@ namespace criteria {
 
 // <0, 0, >0 as the database orders two stored texts.
 int CompareStoredText(const QString& a, const QString& b);
-// from <= value <= to, as stored texts; false for NULL.
+// from <= value <= to, as stored texts, an empty bound bounding nothing;
+// false for NULL.
 bool TextBetween(const db::Value& value, const QString& from, const QString& to);
 // from <= value <= to; false for NULL.
 bool DateBetween(const db::Value& value, const QDate& from, const QDate& to);

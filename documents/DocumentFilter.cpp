@@ -61,7 +61,7 @@ TRowFilter DocumentRowFilter(const TFilterCriteria& f, const TDocumentRows& rows
     return [=](const QueryRow& r) {
         if (!chapter.isEmpty() && criteria::CompareStoredText(r.asString(QStringLiteral("CHAP")), chapter) != 0)
             return false;
-        if (num && !criteria::TextBetween(r.value(rows.number), f.numFrom, f.numTo))
+        if (num && !criteria::TextBetween(r.value(rows.number), f.NumberFrom(), f.NumberTo()))
             return false;
         if (line) {
             const bool onLine = rows.budgetLine.isEmpty() ? ofLine.contains(r.asInt(rows.key))

@@ -21,7 +21,7 @@
 // The criteria a listing keeps between two filter runs.
 struct TFilterCriteria {
     bool num = false, date = false, imput = false, mt = false;
-    QString numFrom, numTo;       // compared as text with the stored numbers
+    QString numFrom, numTo;       // compared as text with the stored numbers; see NoBound
     QDate dateFrom, dateTo;
     Currency mtMin, mtMax;
     qint64 idFnm = -1;
@@ -42,8 +42,15 @@ struct TFilterCriteria {
     // The expense kind chosen; none: every kind.
     std::optional<ExpenseKind> Kind() const;
 
-    // As the sheet and order listings read them:
-    bool ByNumber() const { return num && !numFrom.isEmpty(); }
+    // A number left empty bounds nothing on its side; the dialog stores it as
+    // "-1" (documents/FilterDialog.h), which no typed number can be.
+    static bool NoBound(const QString& number) { return number.isEmpty() || number == QLatin1String("-1"); }
+    // The number bounds as they apply: empty for no bound.
+    QString NumberFrom() const { return NoBound(numFrom) ? QString() : numFrom; }
+    QString NumberTo() const { return NoBound(numTo) ? QString() : numTo; }
+
+    // As the listings read them:
+    bool ByNumber() const { return num && (!NoBound(numFrom) || !NoBound(numTo)); }
     bool ByBudgetLine() const { return imput && idFnm != -1; }
     // Whether the beneficiary part applies (a chosen beneficiary, or the
     // expense amounts switched on).

@@ -276,8 +276,9 @@ void TFilterDialog::SetCriteria(const TFilterCriteria& f)
     BenChecked = f.ben;
     MtBenChecked = f.mtBen;
     TypeDepIndex = f.kindIndex;
-    edNumD->setText(f.numFrom);
-    edNumF->setText(f.numTo);
+    // A number stored as "-1" was left empty: it shows empty, ready to be typed.
+    edNumD->setText(f.NumberFrom());
+    edNumF->setText(f.NumberTo());
     DateD->setText(DateText(f.dateFrom));
     DateF->setText(DateText(f.dateTo));
     edMtMin->SetAsCurrency(f.mtMin);
@@ -482,10 +483,12 @@ bool TFilterDialog::eventFilter(QObject* watched, QEvent* event)
 
 void TFilterDialog::done(int result)
 {
-    // The ranges are checked whichever way the dialog closes.
+    // The ranges are checked whichever way the dialog closes; a number left
+    // empty bounds nothing, so it is never out of order.
     edNumD->setText(edNumD->text().trimmed());
     edNumF->setText(edNumF->text().trimmed());
-    if (QString::compare(edNumD->text(), edNumF->text()) > 0) {
+    if (!edNumD->text().isEmpty() && !edNumF->text().isEmpty()
+        && QString::compare(edNumD->text(), edNumF->text()) > 0) {
         ShowInfo(QStringLiteral("Le numéro de fin doit être supérieur ou égal au N° de début !"));
         edNumD->setFocus();
         return;

@@ -23,7 +23,8 @@
 //   trimmed, both dates must be dates, and the number range and the date
 //   range must be in order (text order for the numbers), even for a criterion
 //   switched off: the dialog stays open with its message otherwise. Then an
-//   empty number becomes "-1".
+//   empty number becomes "-1" in the criteria: it bounds nothing on its side
+//   (TFilterCriteria::NoBound), and the dialog shows it empty the next time.
 
 #include "documents/DocumentFilter.h"
 

@@ -23,11 +23,16 @@ TSqlCondition BuildExpenseCondition(const TFilterCriteria& f, const QString& pre
         pieces << QStringLiteral("(%1=:ID_FNM)").arg(column("ID_FNM"));
         c.params.append({QStringLiteral("ID_FNM"), db::Value(f.idFnm)});
     }
-    if (f.num && !f.numFrom.isEmpty()) {
-        // Numbers compare as text.
-        pieces << QStringLiteral("(%1>=:NUM_D) AND (%1<=:NUM_F)").arg(column("NO_DEPENSE"));
-        c.params.append({QStringLiteral("NUM_D"), db::Value(f.numFrom)});
-        c.params.append({QStringLiteral("NUM_F"), db::Value(f.numTo)});
+    if (f.ByNumber()) {
+        // Numbers compare as text; a number left empty bounds nothing.
+        if (!f.NumberFrom().isEmpty()) {
+            pieces << QStringLiteral("(%1>=:NUM_D)").arg(column("NO_DEPENSE"));
+            c.params.append({QStringLiteral("NUM_D"), db::Value(f.NumberFrom())});
+        }
+        if (!f.NumberTo().isEmpty()) {
+            pieces << QStringLiteral("(%1<=:NUM_F)").arg(column("NO_DEPENSE"));
+            c.params.append({QStringLiteral("NUM_F"), db::Value(f.NumberTo())});
+        }
     }
     if (f.date) {
         pieces << QStringLiteral("(%1>=:DATE_D) AND (%1<=:DATE_F)").arg(column("DATE_DEPENSE"));
@@ -51,7 +56,7 @@ TRowFilter ExpenseRowFilter(const TFilterCriteria& f)
 {
     const std::optional<ExpenseKind> kind = f.Kind();
     const bool imput = f.imput && f.idFnm != -1;
-    const bool num = f.num && !f.numFrom.isEmpty();
+    const bool num = f.ByNumber();
     const bool ben = f.ben && f.idBen != -1;
     if (!kind && !imput && !num && !f.date && !f.mt && !ben)
         return nullptr;
@@ -60,7 +65,7 @@ TRowFilter ExpenseRowFilter(const TFilterCriteria& f)
             return false;
         if (imput && !criteria::KeyEquals(r.value(QStringLiteral("ID_FNM")), f.idFnm))
             return false;
-        if (num && !criteria::TextBetween(r.value(QStringLiteral("NO_DEPENSE")), f.numFrom, f.numTo))
+        if (num && !criteria::TextBetween(r.value(QStringLiteral("NO_DEPENSE")), f.NumberFrom(), f.NumberTo()))
             return false;
         if (f.date && !criteria::DateBetween(r.value(QStringLiteral("DATE_DEPENSE")), f.dateFrom, f.dateTo))
             return false;

@@ -57,8 +57,13 @@ QString SelectionKindText(std::optional<ExpenseKind> kind, const QString& curren
 
 enum SelectionColumn { scNo, scDate, scImput, scMontant, scBen, scNoDep, scId, scFnm, scCount };
 
-// The beneficiary of a line shows at least this wide, whatever the others take.
+// Each list's beneficiary shows at least this wide, whatever the others
+// take, and its title whole.
 constexpr int kBeneficiaryMinimum = 80;
+// The beneficiary's column in the list of expenses.
+constexpr int kListBeneficiary = 4;
+// The margins of each side of the splitter.
+constexpr int kPaneMargins = 2 * 2;
 
 // The widest date as the grids show it.
 QString DateSample()
@@ -111,6 +116,7 @@ void TfrmAddDep::BuildWindow()
     layout->addWidget(pnlTop);
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter = splitter;
     splitter->setChildrenCollapsible(false);
 
     // The expenses.
@@ -149,7 +155,8 @@ void TfrmAddDep::BuildWindow()
         grdDep->setColumnWidth(c, 0);
     for (int c = 0; c < 4; ++c)
         FitTextColumn(grdDep, c, c == 1 ? DateSample() : QString());
-    GiveRestOfWidth(grdDep, 4, kBeneficiaryMinimum);
+    m_listBeneficiary = std::max(kBeneficiaryMinimum, grdDep->horizontalHeader()->sectionSizeHint(kListBeneficiary));
+    GiveRestOfWidth(grdDep, kListBeneficiary, m_listBeneficiary);
     // No column is sorted until a title is clicked.
     grdDep->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     leftLayout->addWidget(grdDep, 1);
@@ -184,7 +191,8 @@ void TfrmAddDep::BuildWindow()
     FitTextColumn(grdDepToDo, scDate, DateSample());
     for (int c : {scImput, scMontant, scNoDep})
         FitTextColumn(grdDepToDo, c, QString());
-    GiveRestOfWidth(grdDepToDo, scBen, kBeneficiaryMinimum);
+    m_lineBeneficiary = std::max(kBeneficiaryMinimum, grdDepToDo->horizontalHeader()->sectionSizeHint(scBen));
+    GiveRestOfWidth(grdDepToDo, scBen, m_lineBeneficiary);
     grdDepToDo->setColumnHidden(scId, true);
     grdDepToDo->setColumnHidden(scFnm, true);
     grdDepToDo->verticalHeader()->hide();
@@ -222,7 +230,8 @@ void TfrmAddDep::BuildWindow()
 
     splitter->addWidget(left);
     splitter->addWidget(pnlSelectedDep);
-    // The list, where the expense is chosen, takes the larger part.
+    // The list, where the expense is chosen, takes the larger part; showing
+    // in pick mode sizes both to their columns (FitPickModeWidth).
     splitter->setStretchFactor(0, 4);
     splitter->setStretchFactor(1, 3);
     splitter->setSizes({4000, 3000});
@@ -233,7 +242,8 @@ void TfrmAddDep::BuildWindow()
     stBar->SetPanel(0, QStringLiteral("Exercice"));
     stBar->SetPanel(2, QStringLiteral("Nbre de dépenses"));
 
-    FollowRowCount(m_model, stBar, 3, QString(), TRowsCounted::Fetched);
+    // The expenses the list shows: in pick mode, those its own rules leave.
+    FollowRowCount(m_model, stBar, 3);
 
     // The menu: its items are the buttons' commands, their keys active on the whole window.
     PopMenu = PopupMenu();
@@ -301,7 +311,6 @@ void TfrmAddDep::FormShow()
         btnRetire->setToolTip(mnRetireDet->text());
         chkHide->setText(order ? QStringLiteral("Cacher les dépenses mandatées")
                                : QStringLiteral("Cacher les dépenses engagées"));
-        resize(PickModeWidth, std::max(height(), 560));
         m_model->setFilter([this](const QueryRow& r) { return ShownInPickMode(r); });
         m_model->setRowTint([this](int, const QueryRow& r) {
             const picker::Expense e = TPickerStore::ExpenseOf(r);
@@ -312,6 +321,7 @@ void TfrmAddDep::FormShow()
         });
         OpenExpenses(TSqlCondition());
         RefreshSelectedLines();
+        FitPickModeWidth();
     } else {
         m_model->setRowTint([](int, const QueryRow& r) { return ExpenseKindColor(TPickerStore::ExpenseOf(r).kind); });
         OpenExpenses(TSqlCondition());
@@ -329,6 +339,23 @@ void TfrmAddDep::OpenExpenses(const TSqlCondition& condition)
     m_model->setRows(rows.names, std::move(rows.rows));
     if (!current.isEmpty())
         m_model->locate(current);
+}
+
+void TfrmAddDep::FitPickModeWidth()
+{
+    // Both lists side by side, each showing its columns through the
+    // beneficiary (its title whole) without scrolling sideways: as wide as
+    // that takes, never narrower than the pick mode's width, within the
+    // screen. Short of room, the list of expenses keeps what it needs first.
+    const int list = WidthShowingRest(grdDep, kListBeneficiary, m_listBeneficiary) + kPaneMargins;
+    const int lines = WidthShowingRest(grdDepToDo, scBen, m_lineBeneficiary) + kPaneMargins;
+    const int handle = m_splitter->handleWidth();
+    ResizeWithinScreen(this, QSize(std::max(PickModeWidth, list + lines + handle), std::max(height(), 560)));
+    const int room = width() - handle;
+    // What is left over goes to the two sides as they share a wider window.
+    const int extra = std::max(0, room - list - lines);
+    const int left = std::min(list + extra * 4 / 7, room - std::min(lines, room / 3));
+    m_splitter->setSizes({left, room - left});
 }
 
 bool TfrmAddDep::ShownInPickMode(const QueryRow& r) const

@@ -25,6 +25,7 @@ class QCheckBox;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QSplitter;
 class QTableView;
 class QueryRow;
 class QueryTableModel;
@@ -118,6 +119,8 @@ public:
 
 private:
     void BuildWindow();
+    // The pick mode's width and the share of each list.
+    void FitPickModeWidth();
     void OpenExpenses(const TSqlCondition& condition);
     bool ShownInPickMode(const QueryRow& row) const;
     void FillSelectionGrid();
@@ -132,6 +135,9 @@ private:
     qint64 CurrentExpenseId() const;
 
     QueryTableModel* m_model = nullptr;
+    QSplitter* m_splitter = nullptr;
+    int m_listBeneficiary = 0;   // the least width of each list's beneficiary
+    int m_lineBeneficiary = 0;
     TPickerStore m_picker;
     picker::Facts m_facts;
     QSet<qint64> m_snapshot;                // on a document of the mode when the picker opened

@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QRegularExpressionValidator>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -45,6 +46,15 @@ void ReplaceMenuEntry(QAction* placeholder, QAction* command)
         if (auto* menu = qobject_cast<QMenu*>(owner))
             menu->insertAction(placeholder, command);
     delete placeholder;
+}
+
+// The expenses an order's lines pay.
+QSet<qint64> ExpensesOf(const TDocumentLines& lines)
+{
+    QSet<qint64> ids;
+    for (const TDocumentLine& l : lines)
+        ids.insert(l.idDepense);
+    return ids;
 }
 
 } // namespace
@@ -193,9 +203,10 @@ void TfrmMandat::BuildPrintMenus()
     };
     PopMenuPrint = new QMenu(this);
     PopMenuPrint->setObjectName(QStringLiteral("PopMenuPrint"));
-    mnMdtFB = AddCommand("mnMdtFB", QStringLiteral("Mandat de Paiement - Feuille blanche"), When::Browse,
+    // The documents of the order shown: nothing to print while none is shown.
+    mnMdtFB = AddCommand("mnMdtFB", QStringLiteral("Mandat de Paiement - Feuille blanche"), When::BrowseOnRow,
                          [this] { PrintPaymentOrder(false); });
-    mnMdtPre = AddCommand("mnMdtPre", QStringLiteral("Mandat de Paiement - Préimprimé"), When::Browse,
+    mnMdtPre = AddCommand("mnMdtPre", QStringLiteral("Mandat de Paiement - Préimprimé"), When::BrowseOnRow,
                           [this] { PrintPaymentOrder(true); });
     PopMenuPrint->addActions({mnMdtFB, mnMdtPre});
     items(PopMenuPrint, {{"mnBordMdt", "Bordereau d'envoi des mandats"},
@@ -222,7 +233,7 @@ void TfrmMandat::BuildPrintMenus()
     PopMnMandat->addAction(mnFind);
     QMenu* print = PopMnMandat->addMenu(QStringLiteral("Imprimer ..."));
     print->setObjectName(QStringLiteral("mnImprimer"));
-    mnMandatFB = AddCommand("mnMandatFB", QStringLiteral("Mandat de paiement"), When::Browse,
+    mnMandatFB = AddCommand("mnMandatFB", QStringLiteral("Mandat de paiement"), When::BrowseOnRow,
                             [this] { PrintPaymentOrder(false); });
     print->addAction(mnMandatFB);
     items(print, {{"mnOrdVirBanque2", "Ordre de virement - Banque"},
@@ -448,6 +459,7 @@ void TfrmMandat::btnModifDetClick()
     // the order's lock.
     if (const TVerdict held = m_store.LinesHeldRefusal(IdMdt))
         Refuse(*held, nullptr);
+    const QSet<qint64> before = ExpensesOf(m_lines);
     // Disabled while the picker runs (the button follows its command).
     mnModifDet->setEnabled(false);
     const auto restore = qScopeGuard([this] { UpdateCommands(); });
@@ -469,8 +481,9 @@ void TfrmMandat::btnModifDetClick()
         write.Commit();
     }
     ShowOrder();
-    if (!m_lines.isEmpty()) {
-        // The total is stored already; the attachment texts wait for the save.
+    // The total is stored already; the attachment texts of changed lines wait
+    // for the save. Lines added and taken away again leave nothing to save.
+    if (!m_lines.isEmpty() && ExpensesOf(m_lines) != before) {
         ProposeAttachments();
         SetMode(emEdit);
     }

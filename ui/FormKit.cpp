@@ -223,6 +223,14 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, int maxLength, bool readO
     if (maxLength > 0)
         e->setMaxLength(maxLength);
     e->setReadOnly(readOnly);
+    // setText leaves the cursor after the text, so a text longer than the
+    // field would show its end. What the program writes shows from its start;
+    // what the user types (the edit then counts as modified) keeps the cursor
+    // where the typing left it.
+    QObject::connect(e, &QLineEdit::textChanged, e, [e] {
+        if (!e->isModified())
+            e->setCursorPosition(0);
+    });
     return e;
 }
 
@@ -324,8 +332,11 @@ void MakeUpperCaseEdit(QLineEdit* edit)
     QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
         const QString up = text.toUpper();
         if (up != text) {
+            // Still the user's typing: the edit stays modified, so the
+            // cursor stays where it was rather than going to the start.
             const int pos = edit->cursorPosition();
             edit->setText(up);
+            edit->setModified(true);
             edit->setCursorPosition(pos);
         }
     });

@@ -83,7 +83,8 @@ QToolButton* MakePickButton(QWidget* parent, const char* name, const QString& hi
 
 // A caption before a field, right-aligned.
 QLabel* MakeCaption(QWidget* parent, const QString& text);
-// A line edit; `maxLength` 0 leaves the length free.
+// A line edit; `maxLength` 0 leaves the length free. A text the program
+// writes into it shows from its start, however long.
 QLineEdit* MakeEdit(QWidget* parent, const char* name, int maxLength = 0, bool readOnly = false);
 // A field that shows a value the user never types: out of the Tab order and
 // drawn on the window's colour, so that it does not look like an entry.

@@ -8,13 +8,12 @@
 #include <QAction>
 #include <QMenu>
 
-void FollowRowCount(QueryTableModel* model, TStatusBar* bar, int panel, const QString& suffix, TRowsCounted counted)
+void FollowRowCount(QueryTableModel* model, TStatusBar* bar, int panel, const QString& suffix)
 {
-    auto show = [model, bar, panel, suffix, counted] {
+    auto show = [model, bar, panel, suffix] {
         // Rows of the list still to be read count as well: no filter applies
         // to a list not yet read whole.
-        const int rows = (counted == TRowsCounted::Fetched ? model->totalRowCount() : model->rowCount())
-                         + model->rowsToCome();
+        const int rows = model->rowCount() + model->rowsToCome();
         bar->SetPanel(panel, QString::number(rows) + suffix);
     };
     QObject::connect(model, &QueryTableModel::rowsReread, bar, show);

@@ -27,16 +27,11 @@ class QMenu;
 class QueryTableModel;
 class TStatusBar;
 
-// What a row count counts: the rows shown (after the client filter), or the
-// rows the list fetched.
-enum class TRowsCounted { Shown, Fetched };
-
-// Writes the number of rows of `model`, followed by `suffix`, into panel
-// `panel` of `bar`: now, and again every time the rows are read again,
-// filtered or sorted, so a list's count always follows its rows (those of a
-// list still to be read counted in).
-void FollowRowCount(QueryTableModel* model, TStatusBar* bar, int panel, const QString& suffix = QString(),
-                    TRowsCounted counted = TRowsCounted::Shown);
+// Writes the number of rows `model` lists (after its client filter),
+// followed by `suffix`, into panel `panel` of `bar`: now, and again every
+// time the rows are read again, filtered or sorted, so a list's count always
+// follows its rows (those of a list still to be read counted in).
+void FollowRowCount(QueryTableModel* model, TStatusBar* bar, int panel, const QString& suffix = QString());
 
 class TListWindow : public QDialog {
     Q_OBJECT

@@ -138,6 +138,18 @@ void FitColumnsToContents(QTableView* view, int padding)
     header->setStretchLastSection(true);
 }
 
+int WidthShowingRest(QTableView* view, int column, int minimum)
+{
+    const QHeaderView* header = view->horizontalHeader();
+    int width = minimum;
+    for (int c = 0; c < header->count(); ++c)
+        if (c != column && !header->isSectionHidden(c))
+            width += header->sectionSize(c);
+    if (view->verticalHeader()->isVisible())
+        width += view->verticalHeader()->width();
+    return width + 2 * view->frameWidth() + view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+}
+
 // ---------------------------------------------------------------------------
 // QueryTableModel
 

@@ -64,6 +64,10 @@ void GiveRestOfWidth(QTableView* view, int column, int minimum);
 // left; the view made at least that wide, its vertical scroll bar included,
 // so that the window showing it opens with every column whole.
 void FitColumnsToContents(QTableView* view, int padding);
+// The width `view` needs, its frame and its vertical scroll bar counted, to
+// show every column with `column` at `minimum`: the narrowest at which
+// GiveRestOfWidth(view, column, minimum) leaves no column out of sight.
+int WidthShowingRest(QTableView* view, int column, int minimum);
 
 class QueryTableModel : public TShownRowsProxy {
     Q_OBJECT

@@ -201,8 +201,12 @@ TEST_F(ListEngTest, TheFilterKeepsWhatItsCriteriaSayAndAnEmptyFilterListsEverySh
     const Case cases[] = {
         {"numbers as text", [](TCommitmentCriteria& f) { f.num = true; f.numFrom = "0002"; f.numTo = "0003"; },
          {"21-01/0002", "21-01/0003", "22-03/0002"}},
-        {"emptied numbers", [](TCommitmentCriteria& f) { f.num = true; f.numFrom = "-1"; f.numTo = "-1"; },
-         {}},
+        // A number left empty (stored "-1") bounds nothing on its side.
+        {"emptied numbers", [](TCommitmentCriteria& f) { f.num = true; f.numFrom = "-1"; f.numTo = "-1"; }, all},
+        {"emptied upper number", [](TCommitmentCriteria& f) { f.num = true; f.numFrom = "0003"; f.numTo = "-1"; },
+         {"21-01/0003", "21-01/0010"}},
+        {"emptied lower number", [](TCommitmentCriteria& f) { f.num = true; f.numFrom = ""; f.numTo = "0001"; },
+         {"21-01/0001", "22-03/0001"}},
         {"dates", [](TCommitmentCriteria& f) { f.date = true; f.dateFrom = QDate(2024, 2, 1); f.dateTo = QDate(2024, 5, 5); },
          {"21-01/0002", "21-01/0003", "22-03/0002"}},
         {"amounts", [](TCommitmentCriteria& f) { f.mt = true; f.mtMin = Money("50"); f.mtMax = Money("300"); },

@@ -7,12 +7,15 @@
 #include "controls/NumEdit.h"
 #include "expenditure/ExpenseCriteria.h"
 #include "expenditure/UFilterDep.h"
+#include "ui/FormKit.h"
 #include "ui/QueryTableModel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QScreen>
 #include <QScrollBar>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -63,8 +66,11 @@ TEST_F(AddDepTest, ASheetTakesExpensesUnderTheCommitPolicyAndItsHeaderFollowsEac
     ASSERT_TRUE(Listed(*frm, taken));
     const int takenRow = frm->Expenses()->findRow({db::Value(taken)});
     EXPECT_EQ(QColor(128, 128, 128), frm->Expenses()->data(frm->Expenses()->index(takenRow, 0), Qt::ForegroundRole));
+    // The status counts the expenses listed, not those read.
+    EXPECT_EQ(QStringLiteral("5"), frm->stBar->Panel(3));
     frm->chkHide->setChecked(true);
     EXPECT_FALSE(Listed(*frm, taken));
+    EXPECT_EQ(QStringLiteral("4"), frm->stBar->Panel(3));
     frm->chkHide->setChecked(false);
 
     // Two adds of 200 on a line of 500: the header holds each at once.
@@ -72,6 +78,7 @@ TEST_F(AddDepTest, ASheetTakesExpensesUnderTheCommitPolicyAndItsHeaderFollowsEac
     EXPECT_EQ(Money("200"), CommittedMoney(QStringLiteral("SELECT MONTANT FROM ENT_ENG WHERE ID_ENG=:ID"), sheet));
     EXPECT_EQ(QStringLiteral("0002"), CommittedText(QStringLiteral("SELECT NO_ENG FROM ENT_ENG WHERE ID_ENG=:ID"), sheet));
     EXPECT_FALSE(Listed(*frm, e1));
+    EXPECT_EQ(QStringLiteral("4"), frm->stBar->Panel(3));
     Pick(*frm, e2);
     EXPECT_EQ(QStringLiteral("2"), frm->lNbDep->text());
     EXPECT_EQ(QStringLiteral("400.00"), frm->lTotDetToDo->text());
@@ -161,7 +168,7 @@ TEST_F(AddDepTest, AnOrderCountsUndatedOrdersAndTheCommittedTotalAndStoresItsTot
     const qint64 order = NewOrder(QStringLiteral("0002"), QDate());
 
     auto frm = Open("M", order);
-    EXPECT_EQ(TfrmAddDep::PickModeWidth, frm->width());
+    EXPECT_GE(frm->width(), TfrmAddDep::PickModeWidth);
     EXPECT_EQ(QStringLiteral("dépenses à mandater : "), frm->lTotDep->text());
     EXPECT_FALSE(Listed(*frm, salaryToCommit));
 
@@ -295,6 +302,29 @@ TEST_F(AddDepTest, TheFilterDialogSwitchesCriteriaAndRefusesReversedRanges)
     EXPECT_EQ(1, locked.cmbTypeDep->currentIndex());
     locked.btnOk->click();
     EXPECT_EQ(QStringLiteral("-1"), locked.edNumD->text());
+
+    // Numbers left empty come back empty: typing "10" gives "10" (not
+    // "-110"), the upper number following; an emptied upper number bounds
+    // nothing and is no reversed range.
+    TFilterCriteria emptied = locked.Criteria();
+    emptied.num = true;
+    emptied.kindIndex = 0;
+    ASSERT_EQ(QStringLiteral("-1"), emptied.numTo);
+    TfrmFilterDep again;
+    again.SetCriteria(emptied);
+    again.show();
+    EXPECT_EQ(QString(), again.edNumD->text());
+    EXPECT_EQ(QString(), again.edNumF->text());
+    again.edNumD->setFocus();
+    QTest::keyClicks(again.edNumD, QStringLiteral("10"));
+    EXPECT_EQ(QStringLiteral("10"), again.edNumF->text());
+    again.edNumF->clear();
+    messages->clear();
+    again.btnOk->click();
+    EXPECT_FALSE(again.isVisible());
+    EXPECT_TRUE(messages->texts().isEmpty());
+    const TFilterCriteria from10 = again.Criteria();
+    EXPECT_EQ(QStringLiteral("(NO_DEPENSE>=:NUM_D)"), BuildExpenseCondition(from10).sql);
 }
 
 // What the list was read with is not trusted for the write: an expense that
@@ -330,26 +360,28 @@ TEST_F(AddDepTest, AnExpenseTakenByAnotherDocumentMeanwhileIsRefused)
     }
 }
 
-// In the 745 px picker the list's columns fit its width with amounts in the
-// millions: the beneficiary shows, without scrolling; so do the lines' count
-// and total under the document's lines.
+// In the picker the list's columns fit its width with amounts in the
+// millions and long numbers: the beneficiary shows, its title whole, without
+// scrolling; so do the lines' count and total under the document's lines.
 TEST_F(AddDepTest, TheListsColumnsFitThePickerSoTheBeneficiaryShows)
 {
-    for (const char* amount : {"9876543.21", "12.50"})
-        rows::Expense(ExpenseKind::Invoice, lineA, supplier, Money(amount));
+    rows::Expense(ExpenseKind::Invoice, lineA, supplier, Money("9876543.21"), QStringLiteral("FAC-2024/000917"));
+    rows::Expense(ExpenseKind::Invoice, lineA, supplier, Money("12.50"));
     const qint64 order = NewOrder(QStringLiteral("0001"), QDate());
     DecisionMandate = 0;
     auto frm = Open("M", order);
     Pick(*frm, frm->Expenses()->current().asInt(QStringLiteral("ID_DEPENSE")));
     ASSERT_EQ(1, frm->LineCount());
     QCoreApplication::processEvents();
-    ASSERT_EQ(TfrmAddDep::PickModeWidth, frm->width());
+    // At least the pick mode's width, wider as the lists need, within the screen.
+    ASSERT_GE(frm->width(), TfrmAddDep::PickModeWidth);
+    ASSERT_LE(frm->width(), frm->screen()->availableGeometry().width());
 
     QTableView* list = frm->grdDep;
     const int beneficiary = 4;
     EXPECT_EQ(list->model()->headerData(beneficiary, Qt::Horizontal).toString(), QStringLiteral("Bénéficiaire"));
     EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
-    EXPECT_GE(list->columnWidth(beneficiary), 80);
+    EXPECT_GE(list->columnWidth(beneficiary), std::max(80, list->horizontalHeader()->sectionSizeHint(beneficiary)));
     EXPECT_LE(list->columnViewportPosition(beneficiary) + list->columnWidth(beneficiary), list->viewport()->width());
     for (QLabel* label : {frm->lNbDep, frm->lTotDep, frm->lTotDetToDo}) {
         const QRect at(label->mapTo(frm.get(), QPoint(0, 0)), label->size());

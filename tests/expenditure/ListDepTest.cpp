@@ -262,7 +262,8 @@ TEST_F(ListDepYearTest, TheSetBasedReadsEqualThePerRowFormsOnAGeneratedYear)
     const std::function<void(TFilterCriteria&)> cases[] = {
         [](TFilterCriteria& f) { f.kindIndex = 2; },
         [](TFilterCriteria& f) { f.num = true; f.numFrom = "100"; f.numTo = "2"; },
-        [](TFilterCriteria& f) { f.num = true; f.numFrom = "-1"; f.numTo = "-1"; },
+        [](TFilterCriteria& f) { f.num = true; f.numFrom = "5"; f.numTo = "-1"; },
+        [](TFilterCriteria& f) { f.num = true; f.numFrom = "-1"; f.numTo = "3"; },
         [](TFilterCriteria& f) { f.date = true; f.dateFrom = QDate(2024, 2, 1); f.dateTo = QDate(2024, 4, 15); },
         [](TFilterCriteria& f) { f.mt = true; f.mtMin = Money("500.5"); f.mtMax = Money("20000"); },
         [&](TFilterCriteria& f) { f.imput = true; f.idFnm = someLine; f.kindIndex = 1; },
@@ -388,6 +389,11 @@ TEST_F(ListDepTest, TheFilterKeepsWhatItsCriteriaSayAndAnEmptyFilterListsEveryEx
     const Case cases[] = {
         {"kind", [](TFilterCriteria& f) { f.kindIndex = 2; }, {mission}},
         {"numbers as text", [](TFilterCriteria& f) { f.num = true; f.numFrom = "10"; f.numTo = "2"; }, {"2", "100"}},
+        // A number left empty (stored "-1") bounds nothing on its side.
+        {"no upper number", [](TFilterCriteria& f) { f.num = true; f.numFrom = "9"; f.numTo = "-1"; }, {"9"}},
+        {"no lower number", [](TFilterCriteria& f) { f.num = true; f.numFrom = "-1"; f.numTo = "100"; }, {"100"}},
+        {"no number at all", [](TFilterCriteria& f) { f.num = true; f.numFrom = "-1"; f.numTo = "-1"; },
+         {mission, "2", "9", "100"}},
         {"dates", [](TFilterCriteria& f) { f.date = true; f.dateFrom = QDate(2024, 2, 1); f.dateTo = QDate(2024, 3, 10); },
          {"2", "9"}},
         {"amounts", [](TFilterCriteria& f) { f.mt = true; f.mtMin = Money("7"); f.mtMax = Money("25.50"); }, {"2", "9"}},

@@ -180,8 +180,10 @@ TEST_F(ListMdtYearTest, TheFilterOnTheFetchedRowsEqualsTheSqlConditionsOnAGenera
     // over the orders, with sub-selects for the beneficiary part.
     auto reference = [](const TOrderCriteria& f) {
         QStringList where;
-        if (f.ByNumber())
-            where << QStringLiteral("(NO_MDT>=:NUM_D) AND (NO_MDT<=:NUM_F)");
+        if (f.ByNumber() && !f.NumberFrom().isEmpty())
+            where << QStringLiteral("(NO_MDT>=:NUM_D)");
+        if (f.ByNumber() && !f.NumberTo().isEmpty())
+            where << QStringLiteral("(NO_MDT<=:NUM_F)");
         if (f.date)
             where << QStringLiteral("(DATE_MDT>=:DATE_D) AND (DATE_MDT<=:DATE_F)");
         if (f.mt)
@@ -198,8 +200,8 @@ TEST_F(ListMdtYearTest, TheFilterOnTheFetchedRowsEqualsTheSqlConditionsOnAGenera
             if (q.paramNames().contains(QString::fromLatin1(name)))
                 q.setParam(QString::fromLatin1(name), v);
         };
-        set("NUM_D", f.numFrom);
-        set("NUM_F", f.numTo);
+        set("NUM_D", f.NumberFrom());
+        set("NUM_F", f.NumberTo());
         set("DATE_D", f.dateFrom);
         set("DATE_F", f.dateTo);
         set("MT_MIN", f.mtMin);

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QScopeGuard>
@@ -121,6 +122,7 @@ TEST_F(MandatTest, NumbersArePaddedUniqueAndAnEditDrawsNoKey)
     frm->btnPost->click();
     EXPECT_EQ(QStringLiteral("Affichage"), frm->stBar->Panel(4));
     EXPECT_EQ(QStringLiteral("Autre objet"), CommittedText(QStringLiteral("SELECT NATURE FROM ENT_MDT WHERE ID_MDT=:ID"), first));
+    EXPECT_EQ(0, frm->edNature->cursorPosition());   // the object shows from its start
     EXPECT_EQ(generator, rows::Scalar(QStringLiteral("SELECT GEN_ID(GEN_MDT, 0) FROM RDB$DATABASE")));
 }
 
@@ -165,6 +167,21 @@ TEST_F(MandatTest, TheStoredTotalIsTheSumOfTheLinesOnEveryPath)
     EXPECT_EQ(ExpenseState::Free, DM->Queries().GetExpenseState(a2));
     EXPECT_EQ(QStringLiteral("Edition"), frm->stBar->Panel(4));
     frm->btnPost->click();
+
+    // A line added and taken away again leaves nothing to save.
+    messages->answer(mrYes);
+    OnNextModal([a2](QDialog* d) {
+        auto* picker = qobject_cast<TfrmAddDep*>(d);
+        ASSERT_NE(nullptr, picker);
+        EXPECT_TRUE(picker->AddExpense(a2));
+        picker->grdDepToDo->setCurrentCell(picker->LineCount() - 1, 0);
+        picker->RetireCurrentLine();
+        EXPECT_EQ(2, picker->LineCount());
+        picker->close();
+    });
+    frm->btnModifDet->click();
+    EXPECT_EQ(QStringLiteral("Affichage"), frm->stBar->Panel(4));
+    EXPECT_EQ(Money("400.50"), StoredTotal(order));
 
     // The picker empties the order.
     OnNextModal([](QDialog* d) {
@@ -221,6 +238,35 @@ TEST_F(MandatTest, AnOrderOnARegularisationSheetStaysAndAnyOtherGoesWithItsLines
     EXPECT_EQ(QStringList{QStringLiteral("Ce mandat figure sur la fiche de régularisation !\rSuppression impossible.")},
               messages->texts());
     EXPECT_EQ(kept, CommittedInt(QStringLiteral("SELECT ID_MDT FROM ENT_MDT WHERE ID_MDT=:ID"), kept));
+
+    // One another user deleted while it is shown: removing its line, and
+    // adding one through the picker, are refused and told as the refusals
+    // they are (information), never as an error.
+    NewOrder(*frm, QStringLiteral("3"));
+    const qint64 deleted = frm->IdMdt;
+    Fill(*frm, {e});
+    frm->btnPost->click();
+    const qint64 other = rows::Expense(ExpenseKind::Invoice, line, alpha, Money("20"));
+    rows::Exec(QStringLiteral("DELETE FROM DET_MDT WHERE ID_MDT=:ID"), {{"ID", deleted}});
+    rows::Exec(QStringLiteral("DELETE FROM ENT_MDT WHERE ID_MDT=:ID"), {{"ID", deleted}});
+    DM->CommitWork();
+    messages->clear();
+    frm->btnDelDet->click();
+    OnNextModal([other](QDialog* d) {
+        auto* picker = qobject_cast<TfrmAddDep*>(d);
+        ASSERT_NE(nullptr, picker);
+        EXPECT_FALSE(picker->AddExpense(other));
+        picker->close();
+    });
+    frm->btnModifDet->click();
+    const QString goneText = QStringLiteral("Ce mandat n'existe plus !");
+    EXPECT_EQ((QStringList{QStringLiteral("Etes-vous sûr de vouloir supprimer cette dépense ?"), goneText, goneText}),
+              messages->texts());
+    for (const MessageCall& told : messages->calls().mid(1)) {
+        EXPECT_EQ(int(mtInformation), told.type);
+        EXPECT_FALSE(told.standard);
+    }
+    EXPECT_EQ(ExpenseState::Free, DM->Queries().GetExpenseState(other));
 }
 
 // The status bar counts the lines of the order shown, and nothing once no order
@@ -236,6 +282,10 @@ TEST_F(MandatTest, TheLineCountFollowsTheOrderShownAndEnterMovesOn)
     frm->btnDelete->click();
     EXPECT_EQ(-1, frm->IdMdt);
     EXPECT_EQ(QString(), frm->stBar->Panel(2));
+    // Nothing of an order prints while none is shown; the dispatch slips do.
+    for (QAction* item : frm->PopMenuPrint->actions())
+        EXPECT_EQ(item->objectName() == QLatin1String("mnBordMdt"), item->isEnabled()) << item->objectName().toStdString();
+    EXPECT_FALSE(frm->mnMandatFB->isEnabled());
 
     frm->btnAdd->click();
     EXPECT_EQ(QString(), frm->stBar->Panel(2));
