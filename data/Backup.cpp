@@ -81,6 +81,30 @@ bool renameOver(const QString& from, const QString& to)
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
+// Whether the paths `a` and `b` name the same file (one file under two names).
+bool SameFile(const QString& a, const QString& b)
+{
+    struct stat first {}, second {};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0
+           && ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev
+           && first.st_ino == second.st_ino;
+}
+
+// Why the system cannot read the file `path` from its start to its end (it
+// does not open, a read fails: a damaged disk, a stick pulled out); empty
+// when it reads through.
+QString UnreadableReason(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    QByteArray chunk(1 << 16, Qt::Uninitialized);
+    qint64 read = 0;
+    while ((read = file.read(chunk.data(), chunk.size())) > 0) {
+    }
+    return read < 0 ? file.errorString() : QString();
+}
+
 // Keeps the year file `live` under the second name `kept` as well, leaving
 // `live` in place: a hard link, or where the file system has none a whole
 // copy (QFile::copy writes beside and renames). Never replaces a file named
@@ -170,9 +194,10 @@ QString Unfit(db::Connection& check)
 }
 
 // The fiscal year of the year file open on `check`. A year file names its
-// year nowhere but in the dates of its documents: the year most of them fall
-// in (a document dated by mistake in another year does not make the file
-// another year's); empty when none is dated.
+// year nowhere but in the dates of its documents and of its budget (the
+// primitive and the amending budget's dates of each line): the year most of
+// them fall in (a date typed by mistake in another year does not make the
+// file another year's); empty when none is dated.
 QString YearOfDocuments(db::Connection& check)
 {
     db::Query years(check, QStringLiteral(
@@ -181,7 +206,9 @@ QString YearOfDocuments(db::Connection& check)
         "  UNION ALL SELECT EXTRACT(YEAR FROM DATE_ENG) FROM ENT_ENG WHERE DATE_ENG IS NOT NULL "
         "  UNION ALL SELECT EXTRACT(YEAR FROM DATE_ENG) FROM ENT_ENG_REG WHERE DATE_ENG IS NOT NULL "
         "  UNION ALL SELECT EXTRACT(YEAR FROM DATE_MDT) FROM ENT_MDT WHERE DATE_MDT IS NOT NULL "
-        "  UNION ALL SELECT EXTRACT(YEAR FROM DATE_VIR) FROM VIREMENT WHERE DATE_VIR IS NOT NULL) "
+        "  UNION ALL SELECT EXTRACT(YEAR FROM DATE_VIR) FROM VIREMENT WHERE DATE_VIR IS NOT NULL "
+        "  UNION ALL SELECT EXTRACT(YEAR FROM DATE_BP) FROM FNM WHERE DATE_BP IS NOT NULL "
+        "  UNION ALL SELECT EXTRACT(YEAR FROM DATE_BS) FROM FNM WHERE DATE_BS IS NOT NULL) "
         "GROUP BY Y ORDER BY 2 DESC, 1 DESC"));
     years.open();
     return years.isEmpty() ? QString() : QString::number(db::toInt(years.at(0, 0)));
@@ -310,8 +337,9 @@ std::optional<TToolFileError> TGbakRun::FileError() const
             lines << line.trimmed();
     }
     for (int i = 0; i < lines.size(); ++i) {
+        // The tool gives no reason of its own here: the system does.
         if (const auto m = backupFile.match(lines[i]); m.hasMatch())
-            return TToolFileError{m.captured(1).trimmed(), lines[i], true};
+            return TToolFileError{m.captured(1).trimmed(), QString(), true};
         const auto m = ioError.match(lines[i]);
         if (!m.hasMatch())
             continue;
@@ -421,15 +449,26 @@ void TRestoreJob::ToolFinished()
     if (!m_run.Succeeded()) {
         // A file the tool could not use is said as such: the backup may be
         // good, and the folder or the disk at fault.
-        if (const std::optional<TToolFileError> error = m_run.FileError()) {
+        std::optional<TToolFileError> error = m_run.FileError();
+        // The file it names is the backup when it is the one chosen: it
+        // could not be read, whatever the tool's words.
+        if (error && !error->backupFile
+            && (SameFile(error->file, m_source)
+                || QFileInfo(error->file).absoluteFilePath() == QFileInfo(m_source).absoluteFilePath()))
+            error->backupFile = true;
+        // A backup the system fails to read reads to the tool as a backup
+        // that ends too soon: the system says whether it reads through.
+        if (!error) {
+            if (const QString why = UnreadableReason(m_source); !why.isEmpty())
+                error = TToolFileError{m_source, why, true};
+        }
+        if (error) {
             m_outcome.failure = error->backupFile ? TToolOutcome::Failure::BackupNotRead
                                                   : TToolOutcome::Failure::RestoredNotWritten;
             m_outcome.file = error->backupFile ? m_source : error->file;
             m_outcome.reason = error->reason;
-            // The tool does not say why it could not read the backup: the
-            // system does.
-            if (QFile backup(m_source); error->backupFile && !backup.open(QIODevice::ReadOnly))
-                m_outcome.reason = backup.errorString();
+            if (error->backupFile && m_outcome.reason.isEmpty())
+                m_outcome.reason = UnreadableReason(m_source);
             m_outcome.report = m_run.ReportTail();
             EndUnchanged();
             return;
@@ -519,31 +558,20 @@ TRestoreLeftovers FindRestoreLeftovers(const QString& path)
     return found;
 }
 
-namespace {
-
-// Whether the paths `a` and `b` name the same file (one file under two names).
-bool SameFile(const QString& a, const QString& b)
-{
-    struct stat first {}, second {};
-    return ::stat(QFile::encodeName(a).constData(), &first) == 0
-           && ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev
-           && first.st_ino == second.st_ino;
-}
-
-} // namespace
-
-void RemoveRestoreLeftovers(const QString& path)
+QString RemoveRestoreLeftovers(const QString& path)
 {
     if (!QFileInfo(path).isFile())
-        return;
+        return QString();
     // The restored file goes first: a restore another program is finishing
     // at this instant (its year closed, the year kept under its second name,
     // its restored file about to take the year's name) then fails to move
     // its file in and keeps the year as it is; its second name is only then
-    // a leftover like any other.
+    // a leftover like any other. One that stays is named, never left unsaid.
     const QString restored = TRestoreJob::RestoredFilePath(path);
-    if (!QFile::remove(restored) && QFileInfo::exists(restored))
-        return;
+    if (QFile leftover(restored); !leftover.remove() && QFileInfo::exists(restored))
+        return QStringLiteral("Le fichier %1, laissé par une restauration qui n'a pas abouti, n'a pas pu être "
+                              "supprimé (%2).\rLa base de données de l'exercice ne l'utilise pas.")
+            .arg(restored, leftover.errorString());
     const QFileInfo year(path);
     for (const QString& name :
          year.dir().entryList({year.fileName() + QStringLiteral(".before-restore-*")}, QDir::Files)) {
@@ -551,6 +579,7 @@ void RemoveRestoreLeftovers(const QString& path)
         if (SameFile(kept, path))
             QFile::remove(kept);
     }
+    return QString();
 }
 
 TPutBackOffer PutBackOffer(const QString& path, const QString& fiscalYear, const TRestoreLeftovers& found)

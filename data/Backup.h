@@ -56,8 +56,8 @@ QString BackupLogPath();
 // What the file a backup was restored into, `path`, holds: why it cannot
 // serve as a fiscal year (it does not open, is shut down, lacks a table of
 // the year, holds no user; empty when it can), and the fiscal year its
-// documents are of (the year most of their dates fall in; empty when none is
-// dated).
+// documents and its budget are of (the year most of their dates fall in;
+// empty when none is dated).
 struct TRestoredFile {
     QString unfit;
     QString year;
@@ -91,7 +91,9 @@ TRestoreLeftovers FindRestoreLeftovers(const QString& path);
 // into (the year never took it), and a "before-restore" name that is only a
 // second name of the year itself (a restore stopped between keeping the year
 // and moving the restored file in): it is no copy of the year as it was.
-void RemoveRestoreLeftovers(const QString& path);
+// Returns the warning that names the restored file when it cannot be
+// removed; empty otherwise.
+QString RemoveRestoreLeftovers(const QString& path);
 
 // What the user is offered when the year file `path` is missing beside what a
 // restore left (`found`): what was found, then in turn the files that may be
@@ -124,8 +126,10 @@ struct TToolOutcome {
     // the user declined a backup whose documents are of another year; the
     // tool could not write the restored database (`file`, beside the year:
     // a folder it may not write in, a full disk), or could not read the
-    // backup (`file`). `reason` is the tool's own (the system's words), and
-    // `report` the end of its report. The year is left as it was, open.
+    // backup (`file`: the tool named it, or the system fails to read it
+    // through). `reason` is the system's words, as the tool or the system
+    // gives them (empty when neither does), and `report` the end of the
+    // tool's report. The year is left as it was, open.
     enum class Failure { None, AnotherYearDeclined, RestoredNotWritten, BackupNotRead };
     Failure failure = Failure::None;
     QString reason;
@@ -137,7 +141,8 @@ struct TToolOutcome {
     QList<TDM::TOpening> openings;
 };
 
-// A file the backup tool could not read or write, and why, in its own words.
+// A file the backup tool could not read or write, and why, in its own words
+// (empty when it gives none).
 struct TToolFileError {
     QString file;
     QString reason;

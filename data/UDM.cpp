@@ -246,9 +246,11 @@ TDM::TOpening TDM::ConnectTo(const QString& path, const QString& fiscalYear, boo
         return opening;
     }
     // What an interrupted restore left beside the year goes, now that the
-    // year is open.
-    if (ServerAddress.isEmpty())
-        RemoveRestoreLeftovers(path);
+    // year is open; what cannot go is named.
+    if (ServerAddress.isEmpty()) {
+        if (const QString left = RemoveRestoreLeftovers(path); !left.isEmpty())
+            opening.warnings << left;
+    }
     opening.result = TOpening::Opened;
     return opening;
 }

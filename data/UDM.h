@@ -64,7 +64,8 @@ public:
         Result result = Failed;
         QString reason;   // the engine's report, or why the year could not be made
         // What the opening could not add to the year it opened (an index, the
-        // series), each a warning for the user, in their order.
+        // series) or remove beside it (what an interrupted restore left),
+        // each a warning for the user, in their order.
         QStringList warnings;
         bool ok() const { return result == Opened; }
     };

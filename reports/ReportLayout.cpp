@@ -6,6 +6,23 @@
 
 #include <algorithm>
 
+namespace {
+
+// Controls renamed since layouts were stored under their former names: such
+// a layout still places the control, unless a row is stored under its name.
+struct RenamedControl {
+    const char* report;
+    const char* former;
+    const char* name;
+};
+const RenamedControl RenamedControls[] = {
+    // The one entry of the other regularisation sheets' stationery, the
+    // observation, once named as the first row of an invoice list.
+    {"RPTFEECO_ART_REGUL_PREIMP", "LFACT1", "LOBS1"},
+};
+
+} // namespace
+
 QHash<QString, TStoredPosition> ReadReportLayout(const QString& reportName)
 {
     QHash<QString, TStoredPosition> stored;
@@ -24,6 +41,12 @@ QHash<QString, TStoredPosition> ReadReportLayout(const QString& reportName)
                                             int(qRep.asInt(QStringLiteral("FSIZE")))});
     }
     qRep.close();
+    for (const RenamedControl& renamed : RenamedControls) {
+        const QString former = QString::fromLatin1(renamed.former);
+        const QString name = QString::fromLatin1(renamed.name);
+        if (reportName.toUpper() == QLatin1String(renamed.report) && stored.contains(former) && !stored.contains(name))
+            stored.insert(name, stored.value(former));
+    }
     return stored;
 }
 

@@ -26,7 +26,9 @@ struct TStoredPosition {
 };
 
 // The rows stored under a report name (compared in capitals), by control name
-// in capitals; of two rows of one name the first read counts.
+// in capitals; of two rows of one name the first read counts. A control
+// renamed since a layout was stored takes the row of its former name when
+// none is stored under its own.
 QHash<QString, TStoredPosition> ReadReportLayout(const QString& reportName);
 
 // A control's rectangle once its stored row is applied: the top and left

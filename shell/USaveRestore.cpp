@@ -47,20 +47,31 @@ QString AnotherYearQuestion(const QString& backupYear)
         .arg(backupYear, FiscalYear);
 }
 
-// The system's reason for a file the tool could not use, to follow what
-// failed: in French first when it is one a clerk can act on, then in the
-// tool's own words.
-QString ToolReason(const QString& reason)
+// The system's reason for a file the tool could not use (`reading` the
+// backup, or writing the restored database), to follow what failed: in
+// French first when it is one a clerk can act on, then in the system's own
+// words; nothing when there is no reason.
+QString ToolReason(const QString& reason, bool reading)
 {
-    static const std::pair<const char*, const char*> known[] = {
-        {"No space left on device", "le disque est plein"},
-        {"Disk quota exceeded", "le quota du disque est atteint"},
-        {"Permission denied", "l'écriture n'est pas permise dans ce dossier"},
-        {"Read-only file system", "le disque est en lecture seule"},
+    if (reason.trimmed().isEmpty())
+        return QString();
+    struct Known {
+        const char* words;
+        const char* whenWriting;
+        const char* whenReading;
     };
-    for (const auto& [words, french] : known)
-        if (reason.contains(QLatin1String(words), Qt::CaseInsensitive))
+    static const Known known[] = {
+        {"No space left on device", "le disque est plein", nullptr},
+        {"Disk quota exceeded", "le quota du disque est atteint", nullptr},
+        {"Permission denied", "l'écriture n'est pas permise dans ce dossier", "la lecture de ce fichier n'est pas permise"},
+        {"Read-only file system", "le disque est en lecture seule", nullptr},
+        {"Input/output error", "le disque ne peut pas être écrit", "le disque ne peut pas être lu"},
+    };
+    for (const Known& k : known) {
+        const char* french = reading ? k.whenReading : k.whenWriting;
+        if (french && reason.contains(QLatin1String(k.words), Qt::CaseInsensitive))
             return QStringLiteral(" : ") + QString::fromUtf8(french) + QStringLiteral(" (") + reason + QLatin1Char(')');
+    }
     return QStringLiteral(" (") + reason + QLatin1Char(')');
 }
 
@@ -76,11 +87,11 @@ QString OutcomeText(const TToolOutcome& outcome)
         return outcome.message;
     case Failure::RestoredNotWritten:
         text = QStringLiteral("La restauration a échoué : la base restaurée ne peut pas être écrite")
-               + ToolReason(outcome.reason) + QStringLiteral(".\r") + outcome.file;
+               + ToolReason(outcome.reason, false) + QStringLiteral(".\r") + outcome.file;
         break;
     case Failure::BackupNotRead:
         text = QStringLiteral("La restauration a échoué : le fichier de sauvegarde ne peut pas être lu")
-               + ToolReason(outcome.reason) + QStringLiteral(".\r") + outcome.file;
+               + ToolReason(outcome.reason, true) + QStringLiteral(".\r") + outcome.file;
         break;
     }
     text += QStringLiteral("\rLa base de données de l'exercice n'a pas été modifiée.");

@@ -40,7 +40,8 @@ const QString RegulHeading = QStringLiteral(
 constexpr int RegulHeadingTop = 428;
 constexpr int RegulHeadingShift = 16;
 // The left of an order's own row on a payment-order regularisation sheet,
-// set in from its expenses' rows.
+// set in from its expenses' rows: from the band's edge on white paper, from
+// the paper's edge on the stationery (as its slots are).
 constexpr int WhiteOrderLeft = 260;
 constexpr int PrePrintedOrderLeft = 264;
 
@@ -97,7 +98,7 @@ struct SlotColumn {
 const SlotColumn RegulSlotColumns[] = {{"lNum", 15.9, 7.1}, {"lFact", 23.3, 117.5}, {"lMt", 141.6, 39.7}};
 // The other sheets' one entry: the observation and its amount.
 const StationeryBox RegulEntry[] = {
-    {"lFact1", 42.9, 8.5, 131.5, 52.7},
+    {"lObs1", 42.9, 8.5, 131.5, 52.7},
     {"lMt1", 42.9, 140.5, 40.7, 5.0},
 };
 
@@ -432,6 +433,12 @@ bool TCommitmentSheetForm::OnRegulStationery() const
     return m_presentation == Presentation::PrePrinted && m_series != sheetdoc::Series::Commitments;
 }
 
+QString TCommitmentSheetForm::NaturePrefix() const
+{
+    return OnRegulStationery() && m_series == sheetdoc::Series::RegulOthers ? QStringLiteral("lObs")
+                                                                            : QStringLiteral("lFact");
+}
+
 rpt::Band* sheetdoc::BuildSheetPage(rpt::Report& r, Presentation presentation)
 {
     const bool white = presentation == Presentation::WhitePaper;
@@ -607,7 +614,7 @@ void TCommitmentSheetForm::BuildDesign()
         const int top = FirstRowTop + (k - 1) * designStep;
         if (numbered)
             sheetdoc::AddRowLabel(band, m_presentation, QStringLiteral("lNum%1").arg(k), QRect(4, top, 40, rowHeight));
-        sheetdoc::AddRowLabel(band, m_presentation, QStringLiteral("lFact%1").arg(k), QRect(44, top, 510, rowHeight),
+        sheetdoc::AddRowLabel(band, m_presentation, NaturePrefix() + QString::number(k), QRect(44, top, 510, rowHeight),
                               Qt::AlignLeft, true);
         sheetdoc::AddRowLabel(band, m_presentation, QStringLiteral("lMt%1").arg(k), QRect(566, top, 158, rowHeight),
                               Qt::AlignRight);
@@ -806,9 +813,11 @@ void TCommitmentSheetForm::FillRegulRows(const TSheetPrintHeader& header)
 {
     const bool white = m_presentation == Presentation::WhitePaper;
     rpt::Report& r = report();
+    const QString nature = NaturePrefix();
+    const QString prefixes[] = {QStringLiteral("lNum"), nature, QStringLiteral("lMt")};
     for (int k = 1; k <= Slots(); ++k)
-        for (const char* prefix : {"lNum", "lFact", "lMt"})
-            if (rpt::Control* c = r.findNumbered(QString::fromLatin1(prefix), k))
+        for (const QString& prefix : prefixes)
+            if (rpt::Control* c = r.findNumbered(prefix, k))
                 c->setEnabled(false);
 
     QList<sheetdoc::TRegulPrintRow> entries;
@@ -820,29 +829,28 @@ void TCommitmentSheetForm::FillRegulRows(const TSheetPrintHeader& header)
     const int limit = sheetdoc::RegulSlotLimit(m_presentation);
     r.requireRoom(entries.size(), limit, sheetdoc::RegulTooManyText(m_presentation, int(entries.size()), limit));
 
-    rpt::Control* first = r.find(QStringLiteral("lFact1"));
+    rpt::Control* first = r.findNumbered(nature, 1);
     const sheetdoc::RowPlacement place = sheetdoc::PlaceRows(m_presentation, true, int(entries.size()),
                                                              first ? first->top() : FirstRowTop);
     // On the stationery each entry prints on its own slot, where the layout
     // puts it: a row reaches down to the next slot, and the entries end where
     // the slots do.
     const bool onSlots = OnRegulStationery();
-    const auto slotTop = [&r](int k) {
-        const rpt::Control* c = r.findNumbered(QStringLiteral("lFact"), k);
+    const auto slotTop = [&r, &nature](int k) {
+        const rpt::Control* c = r.findNumbered(nature, k);
         return c ? c->top() : 0;
     };
     int slotsBottom = 0;
     for (int k = 1; k <= Slots(); ++k)
-        if (const rpt::Control* c = r.findNumbered(QStringLiteral("lFact"), k))
+        if (const rpt::Control* c = r.findNumbered(nature, k))
             slotsBottom = std::max(slotsBottom, c->bottom());
     std::vector<rpt::StackRow> rows;
     for (int k = 1; k <= entries.size(); ++k) {
         const sheetdoc::TRegulPrintRow& entry = entries[k - 1];
         const QString texts[] = {entry.number, entry.text, entry.amount.formatMoney()};
-        const char* prefixes[] = {"lNum", "lFact", "lMt"};
         rpt::Label* labels[3] = {};
         for (int i = 0; i < 3; ++i) {
-            labels[i] = r.find<rpt::Label>(QString::fromLatin1(prefixes[i]) + QString::number(k));
+            labels[i] = r.find<rpt::Label>(prefixes[i] + QString::number(k));
             if (!labels[i])
                 continue;   // the other sheets' stationery has no number
             labels[i]->setCaption(texts[i]);
@@ -854,7 +862,8 @@ void TCommitmentSheetForm::FillRegulRows(const TSheetPrintHeader& header)
         if (entry.order && m_series == sheetdoc::Series::RegulOrders) {
             // The order's own row starts further right than its expenses', its right edge kept.
             const int right = labels[1]->left() + labels[1]->width();
-            const int left = white ? WhiteOrderLeft : PrePrintedOrderLeft;
+            const int left =
+                white ? WhiteOrderLeft : PrePrintedOrderLeft - qRound(rpt::MmToPx(r.page().margins.left));
             if (left < right) {
                 labels[1]->setLeft(left);
                 labels[1]->setWidth(right - left);

@@ -180,6 +180,10 @@ private:
     void FillRegulRows(const TSheetPrintHeader& header);
     int Slots() const;
     bool OnRegulStationery() const;
+    // The name of an entry's nature label before its number: "lObs" for the
+    // one entry of the other regularisation sheets' stationery (the
+    // observation), "lFact" everywhere else.
+    QString NaturePrefix() const;
     void SetText(const QString& control, const QString& text);
 
     sheetdoc::Presentation m_presentation;

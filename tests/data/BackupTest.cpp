@@ -19,7 +19,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <functional>
 #include <cstdio>
 
 namespace {
@@ -256,6 +259,132 @@ TEST_F(BackupTest, ARestoreThatCannotBeWrittenBesideTheYearSaysWhy)
     EXPECT_FALSE(job.Outcome().reason.contains(QStringLiteral("Error while"))) << job.Outcome().reason.toStdString();
     EXPECT_EQ(Digest(year->path()), before);
     EXPECT_TRUE(DM->LURDO.isOpen());
+    QDir(restored).removeRecursively();
+}
+
+// A file the tool could not use is the backup when it is the one chosen,
+// whatever the tool's words, else the restored year it writes; a backup the
+// system fails to read (the tool then only sees it end too soon) is one that
+// cannot be read. Each keeps the system's reason, or none, and leaves the
+// year as it was, open.
+TEST_F(BackupTest, AFileTheToolCouldNotUseIsNamedAsTheBackupOrTheRestoredYear)
+{
+    QFile chosen(backups.filePath(QStringLiteral("copie.fbk")));
+    ASSERT_TRUE(chosen.open(QIODevice::WriteOnly));
+    chosen.write("une sauvegarde");
+    chosen.close();
+    const QString restored = TRestoreJob::RestoredFilePath(year->path());
+    using Failure = TToolOutcome::Failure;
+    struct Case {
+        const char* what;
+        const char* report;   // null: the engine's own tool
+        QString backup;
+        Failure failure;
+        QString file;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"a read of the backup failed", "gbak: ERROR:I/O error during \"read\" operation for file \"$2\"\n"
+                                        "gbak: ERROR:    Error while trying to read from file\n"
+                                        "gbak: ERROR:    Input/output error\n"
+                                        "gbak:Exiting before completion due to errors",
+         chosen.fileName(), Failure::BackupNotRead, chosen.fileName(), QStringLiteral("Input/output error")},
+        {"the backup does not open", "gbak: ERROR:cannot open backup file $2", chosen.fileName(),
+         Failure::BackupNotRead, chosen.fileName(), QString()},
+        {"the restored year cannot be made", "gbak: ERROR:I/O error during \"open O_CREAT\" operation for file \"$3\"\n"
+                                             "gbak: ERROR:    Error while trying to create file\n"
+                                             "gbak: ERROR:    No space left on device",
+         chosen.fileName(), Failure::RestoredNotWritten, restored, QStringLiteral("No space left on device")},
+        {"the restored year cannot be made, no reason given",
+         "gbak: ERROR:I/O error during \"open O_CREAT\" operation for file \"$3\"", chosen.fileName(),
+         Failure::RestoredNotWritten, restored, QString()},
+        // Reading it from its start fails on every system (address 0 is never mapped).
+        {"the system fails to read the backup", nullptr, QStringLiteral("/proc/self/mem"), Failure::BackupNotRead,
+         QStringLiteral("/proc/self/mem"), QString::fromLocal8Bit(std::strerror(EIO))},
+    };
+    const QByteArray before = Digest(year->path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.report)
+            FailingTool(QString::fromUtf8(c.report));
+        else
+            RealTool();
+        TRestoreJob job(c.backup);
+        ASSERT_TRUE(RunToEnd(job));
+        EXPECT_FALSE(job.Outcome().ok);
+        EXPECT_EQ(job.Outcome().failure, c.failure) << job.Outcome().message.toStdString();
+        EXPECT_EQ(job.Outcome().file, c.file);
+        EXPECT_EQ(job.Outcome().reason, c.reason);
+        EXPECT_EQ(Digest(year->path()), before);
+        EXPECT_TRUE(DM->LURDO.isOpen());
+        EXPECT_FALSE(QFile::exists(restored));
+    }
+    RealTool();
+}
+
+// The year of a restored file is the year most of its dates fall in, the
+// dates of its documents and of its budget alike: a year whose only dates
+// are its budget's is of that year.
+TEST_F(BackupTest, TheYearOfAYearFileIsTheYearMostOfItsDatesFallIn)
+{
+    const qint64 line = rows::BudgetLine(QStringLiteral("21-01"), QStringLiteral("01"), QString(), QStringLiteral("Frais"));
+    const qint64 other = rows::BudgetLine(QStringLiteral("21-01"), QStringLiteral("02"), QString(), QStringLiteral("Autres"));
+    const qint64 ben = rows::Beneficiary(QStringLiteral("SARL ALPHA"));
+    DM->CommitWork();
+    EXPECT_EQ(ExamineRestoredFile(year->path()).year, QString());   // nothing dated
+
+    struct Step {
+        const char* what;
+        std::function<void()> add;
+        const char* year;
+    };
+    const Step steps[] = {
+        {"a primitive budget", [&] {
+             rows::Exec(QStringLiteral("UPDATE FNM SET DATE_BP='2023-01-10' WHERE ID_FNM=:F"), {{"F", line}});
+         }, "2023"},
+        {"an amending budget only", [&] {
+             rows::Exec(QStringLiteral("UPDATE FNM SET DATE_BP=NULL, DATE_BS='2022-06-01' WHERE ID_FNM=:F"),
+                        {{"F", line}});
+         }, "2022"},
+        {"both budgets of two lines", [&] {
+             rows::Exec(QStringLiteral("UPDATE FNM SET DATE_BP='2023-01-10', DATE_BS='2023-07-01'"));
+         }, "2023"},
+        {"more documents of another year than budget dates", [&] {
+             for (int day = 1; day <= 5; ++day)
+                 rows::Expense(ExpenseKind::Invoice, other, ben, rows::Money("10"), QString(), QDate(2024, 3, day));
+         }, "2024"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.add();
+        DM->CommitWork();
+        const TRestoredFile found = ExamineRestoredFile(year->path());
+        EXPECT_EQ(found.unfit, QString());
+        EXPECT_EQ(found.year, QString::fromLatin1(step.year));
+    }
+}
+
+// A file a restore left beside the year is removed when the year opens; one
+// that cannot be removed is named in the opening's warnings.
+TEST_F(BackupTest, WhatARestoreLeftIsRemovedWhenTheYearOpensOrNamed)
+{
+    const QString restored = TRestoreJob::RestoredFilePath(year->path());
+    QFile left(restored);
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    left.write("restauration interrompue");
+    left.close();
+    TDM::TOpening opening = DM->ReopenDatabase();
+    ASSERT_TRUE(opening.ok());
+    EXPECT_TRUE(opening.warnings.isEmpty()) << opening.warnings.join(" | ").toStdString();
+    EXPECT_FALSE(QFile::exists(restored));
+
+    // A folder under that name is not removed: it is named.
+    ASSERT_TRUE(QDir().mkpath(restored + QStringLiteral("/occupé")));
+    opening = DM->ReopenDatabase();
+    ASSERT_TRUE(opening.ok());
+    ASSERT_EQ(opening.warnings.size(), 1);
+    EXPECT_TRUE(opening.warnings[0].contains(restored)) << opening.warnings[0].toStdString();
+    EXPECT_TRUE(opening.warnings[0].contains(QStringLiteral("n'a pas pu être supprimé")));
     QDir(restored).removeRecursively();
 }
 

@@ -85,10 +85,12 @@ protected:
         return form.Prepare();
     }
 
+    // The entries printed: invoices and orders, or the other sheets' one
+    // entry (named for the observation on their stationery).
     static int Entries(const rpt::Page& page)
     {
         int n = 0;
-        while (page.item(QStringLiteral("lFact%1").arg(n + 1)))
+        while (page.item(QStringLiteral("lFact%1").arg(n + 1)) || page.item(QStringLiteral("lObs%1").arg(n + 1)))
             ++n;
         return n;
     }
@@ -179,7 +181,8 @@ TEST_F(RegulSheetDocsTest, ACopiedSheetPrintsItsObservationAsItsOneEntry)
         ASSERT_EQ(pages->count(), 1);
         const rpt::Page& page = pages->page(0);
         EXPECT_EQ(Entries(page), 1);
-        EXPECT_EQ(page.textsOf(QStringLiteral("lFact1")).join(QLatin1Char(' ')), QStringLiteral("Transfert reçu"));
+        EXPECT_EQ(page.textsOf(white ? QStringLiteral("lFact1") : QStringLiteral("lObs1")).join(QLatin1Char(' ')),
+                  QStringLiteral("Transfert reçu"));
         EXPECT_EQ(page.textsOf(QStringLiteral("lMt1")), QStringList{QStringLiteral("700.00")});
         EXPECT_EQ(page.textsOf(QStringLiteral("lObjet")), QStringList{QStringLiteral("ECONOMIE")});
         EXPECT_EQ(page.textsOf(QStringLiteral("lOldSolde")), QStringList{QStringLiteral("8 500.00")});
@@ -189,8 +192,9 @@ TEST_F(RegulSheetDocsTest, ACopiedSheetPrintsItsObservationAsItsOneEntry)
 
 // A payment-order sheet carries the regularisation heading above its budget
 // line on both papers, and each order's own row starts at its own left
-// (260 pixels on white paper, 264 on the stationery); the other sheets have
-// no such heading.
+// (260 pixels from the band's edge on white paper, 69.9 mm from the paper's
+// edge on the stationery, as its slots are placed); the other sheets have no
+// such heading.
 TEST_F(RegulSheetDocsTest, APaymentOrderSheetIsHeadedAsARegularisationAndSetsItsOrdersIn)
 {
     const QString heading =
@@ -218,7 +222,11 @@ TEST_F(RegulSheetDocsTest, APaymentOrderSheetIsHeadedAsARegularisationAndSetsIts
 
         // Two expenses, then the order's own row, set in.
         const double band = page.bands.at(0).rect.left();
-        EXPECT_EQ(int(page.item(QStringLiteral("lFact3"))->rect.left() - band), white ? 260 : 264);
+        if (white) {
+            EXPECT_EQ(int(page.item(QStringLiteral("lFact3"))->rect.left() - band), 260);
+        } else {
+            EXPECT_NEAR(rpt::PxToMm(page.item(QStringLiteral("lFact3"))->rect.left()), 69.9, 1.0);
+        }
         EXPECT_LT(page.item(QStringLiteral("lFact1"))->rect.left() - band, 100);
         EXPECT_EQ(page.item(QStringLiteral("lFact3"))->rect.right(), page.item(QStringLiteral("lFact1"))->rect.right());
 
@@ -279,8 +287,10 @@ TEST_F(RegulSheetDocsTest, TheStationeryFormsPrintInTheirBoxesUnlessALayoutIsSto
         {"lMontant", 141.0, 308.2, 39.2, 5.3},      {"lNewSolde", 141.0, 354.8, 39.2, 5.3},
         {"LibRegul", 170.9, 215.1, 177.5, 4.5},     {"lCapChap", 181.5, 215.1, 15.6, 4.5, 179.4},
         {"dbChap", 181.5, 230.7, 13.8, 4.5, 179.4}, {"dblChap", 181.5, 249.8, 152.7, 7.1, 179.4},
+        {"lTiretChap", 181.5, 244.5, 5.3, 4.5, 179.4},
         {"lCapArt", 188.6, 215.1, 14.6, 4.5, 186.5}, {"dbArt", 188.6, 229.7, 14.8, 4.5, 186.5},
-        {"dblArt", 188.6, 249.8, 152.7, 7.9, 186.5}, {"lPar", 196.8, 215.1, 14.6, 4.5, 194.7},
+        {"dblArt", 188.6, 249.8, 152.7, 7.9, 186.5}, {"lTiretArt", 188.6, 244.5, 5.3, 4.5, 186.5},
+        {"lPar", 196.8, 215.1, 14.6, 4.5, 194.7}, {"dbPar", 196.8, 229.7, 14.8, 4.5, 194.7},
         {"lTiretPar", 196.8, 244.5, 5.3, 4.5, 194.7}, {"dblPar", 196.8, 249.8, 152.7, 5.3, 194.7},
         {"lObs", 202.1, 215.1, 187.3, 18.3, 200.0, 19.3}, {"lMontant1", 212.7, 129.1, 52.1, 5.3, 212.2},
         {"lDate", 222.5, 364.1, 33.1, 4.5},         {"lLettre", 231.8, 36.0, 150.8, 14.3},
@@ -322,11 +332,12 @@ TEST_F(RegulSheetDocsTest, TheStationeryFormsPrintInTheirBoxesUnlessALayoutIsSto
                     expectAt(page, QStringLiteral("lNum%1").arg(k), top, 15.9, 7.1);
                     expectAt(page, QStringLiteral("lFact%1").arg(k), top, 23.3, 117.5);
                 } else {
-                    EXPECT_NEAR(rpt::PxToMm(page.item(QStringLiteral("lFact%1").arg(k))->rect.top()), top, 1.0);
+                    // The order's own row, set in to 69.9 mm, its right edge the slot's.
+                    expectAt(page, QStringLiteral("lFact%1").arg(k), top, 69.9, 23.3 + 117.5 - 69.9);
                 }
             }
         } else {
-            expectAt(page, QStringLiteral("lFact1"), 42.9, 8.5, 131.5);
+            expectAt(page, QStringLiteral("lObs1"), 42.9, 8.5, 131.5);
             expectAt(page, QStringLiteral("lMt1"), 42.9, 140.5, 40.7);
         }
         ExpectTextsInTheirBoxes(page);
@@ -350,4 +361,26 @@ TEST_F(RegulSheetDocsTest, TheStationeryFormsPrintInTheirBoxesUnlessALayoutIsSto
     EXPECT_EQ(page.item(QStringLiteral("lFact2"))->rect.top() - band.y(), 200);
     EXPECT_EQ(page.item(QStringLiteral("lMt2"))->rect.top() - band.y(), 200);
     EXPECT_NEAR(rpt::PxToMm(page.item(QStringLiteral("lCodeMin"))->rect.top()), 25.9, 1.0);
+
+    // The other sheets' entry follows a layout stored under its name, or
+    // under its former name "lFact1" when none is stored under its own (its
+    // height on the page is its text's).
+    const auto entryOfOthers = [&] {
+        const auto others = Print<TfrmRptFEEco_Art_Regul_PreImp>(copied);
+        EXPECT_EQ(others->count(), 1);
+        const rpt::Page& p = others->page(0);
+        EXPECT_EQ(p.textsOf(QStringLiteral("lObs1")).join(QLatin1Char(' ')), QStringLiteral("Transfert reçu"));
+        const QRectF entry = p.item(QStringLiteral("lObs1"))->rect.translated(-p.bands.at(0).rect.topLeft());
+        return QRectF(entry.topLeft(), QSizeF(entry.width(), 0)).toRect();
+    };
+    rows::Write([&] {
+        rows::Exec(QStringLiteral("INSERT INTO REPORT (REPORTNAME, COMPNAME, PLEFT, PTOP, PHEIGHT, PWIDTH) "
+                                  "VALUES ('RPTFEECO_ART_REGUL_PREIMP', 'LFACT1', 30, 150, 120, 400)"));
+    });
+    EXPECT_EQ(entryOfOthers(), QRect(30, 150, 400, 0));
+    rows::Write([&] {
+        rows::Exec(QStringLiteral("INSERT INTO REPORT (REPORTNAME, COMPNAME, PLEFT, PTOP, PHEIGHT, PWIDTH) "
+                                  "VALUES ('RPTFEECO_ART_REGUL_PREIMP', 'LOBS1', 40, 160, 100, 380)"));
+    });
+    EXPECT_EQ(entryOfOthers(), QRect(40, 160, 380, 0));
 }

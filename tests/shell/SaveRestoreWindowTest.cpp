@@ -301,4 +301,47 @@ TEST_F(SaveRestoreWindowTest, ANeutralNameOfAnotherYearAsksAndAFailedWriteSaysWh
     QDir(restored).removeRecursively();
 }
 
+// What the tool could not use is worded in the first sentence: the backup
+// that cannot be read, or the restored year that cannot be written, with the
+// system's reason in French when a clerk can act on it, and nothing in its
+// place when there is none.
+TEST_F(SaveRestoreWindowTest, TheFirstSentenceSaysWhichFileFailedAndWhy)
+{
+    QFile chosen(backups.filePath(QStringLiteral("copie.fbk")));
+    ASSERT_TRUE(chosen.open(QIODevice::WriteOnly));
+    chosen.write("une sauvegarde");
+    chosen.close();
+    const struct {
+        const char* report;
+        const char* first;
+    } cases[] = {
+        {"gbak: ERROR:I/O error during \"open O_CREAT\" operation for file \"$3\"",
+         "La restauration a échoué : la base restaurée ne peut pas être écrite."},
+        {"gbak: ERROR:I/O error during \"open O_CREAT\" operation for file \"$3\"\n"
+         "gbak: ERROR:    Error while trying to create file\ngbak: ERROR:    No space left on device",
+         "La restauration a échoué : la base restaurée ne peut pas être écrite : le disque est plein "
+         "(No space left on device)."},
+        {"gbak: ERROR:I/O error during \"read\" operation for file \"$2\"\n"
+         "gbak: ERROR:    Error while trying to read from file\ngbak: ERROR:    Input/output error",
+         "La restauration a échoué : le fichier de sauvegarde ne peut pas être lu : le disque ne peut pas être lu "
+         "(Input/output error)."},
+    };
+    TfrmSaveRestore window(TfrmSaveRestore::Mode::Restore);
+    window.show();
+    Pick(chosen.fileName());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.report);
+        FailingTool(QString::fromUtf8(c.report));
+        messages.clear();
+        for (int i = 0; i < 3; ++i)
+            messages.answer(mrYes);
+        ASSERT_TRUE(RunFrom(window, window.btnRestore));
+        ASSERT_EQ(messages.calls().size(), 4) << messages.texts().join(" | ").toStdString();
+        EXPECT_EQ(messages.calls().last().type, int(mtError));
+        EXPECT_EQ(messages.texts().last().section(QLatin1Char('\r'), 0, 0), QString::fromUtf8(c.first));
+        EXPECT_TRUE(DM->LURDO.isOpen());
+    }
+    RealTool();
+}
+
 } // namespace
