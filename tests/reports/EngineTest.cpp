@@ -563,6 +563,73 @@ TEST(ReportEngine, TheCellsOfAColumnShrinkTogether)
     }
 }
 
+// The cells of a column shrink together on their page only: one value too
+// wide for its column makes the cells of its own page smaller, those printed
+// before it on that page included, and leaves the other pages in the
+// design's size, whether the value is in the middle of a page, the last row
+// of one or the first of the next.
+TEST(ReportEngine, AValueTooWideShrinksTheCellsOfItsOwnPageOnly)
+{
+    const QString word = QStringLiteral("ETABLISSEMENTPUBLICADMINISTRATIFDESOEUVRESUNIVERSITAIRES");
+    const auto names = [](int count, int longAt, const QString& longName) {
+        std::vector<std::vector<db::Value>> values;
+        for (int i = 0; i < count; ++i)
+            values.push_back({db::Value(i == longAt ? longName : QStringLiteral("SARL Alpha %1").arg(i))});
+        return std::make_unique<rpt::TableRows>(QStringList{QStringLiteral("NOM")}, std::move(values));
+    };
+    rpt::Report report(QStringLiteral("RptListe"));
+    report.setPage(A4());
+    report.addBand(BandKind::PageHeader, QStringLiteral("hdr"), 30);
+    rpt::Band* detail = report.addBand(BandKind::Detail, QStringLiteral("det"), 18);
+    rpt::DataText* cell = detail->addDataText(QStringLiteral("dbNom"), {10, 1, 340, 16}, QStringLiteral("NOM"));
+    cell->setFontSize(9);
+    cell->setWordWrap(true);
+    cell->setAutoStretch(true);
+    cell->setShrinkWithColumn(rpt::MinFontPoints);
+    report.addBand(BandKind::PageFooter, QStringLiteral("ftr"), 20);
+
+    // The rows of a page when every value fits.
+    auto plain = names(200, -1, QString());
+    report.setRows(plain.get());
+    const int perPage = report.prepare()->page(0).bandCount(QStringLiteral("det"));
+    ASSERT_GT(perPage, 20);
+
+    struct Case {
+        const char* what;
+        int longAt;
+        int longPage;
+    };
+    const Case cases[] = {
+        {"in the middle of the second page", perPage + perPage / 2, 1},
+        {"the last row of the first page", perPage - 1, 0},
+        {"the first row of the second page", perPage, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto rows = names(3 * perPage + 5, c.longAt, word);
+        report.setRows(rows.get());
+        const auto pages = report.prepare();
+        ASSERT_EQ(pages->count(), 4);
+        double reduced = 0;
+        for (int p = 0; p < pages->count(); ++p) {
+            SCOPED_TRACE(p);
+            const rpt::Page& page = pages->page(p);
+            ExpectTextsInTheirBoxes(page);
+            const QStringList texts = page.textsOf(QStringLiteral("dbNom"));
+            EXPECT_EQ(texts.contains(word), p == c.longPage);
+            const double size = page.item(QStringLiteral("dbNom"))->font.pointSizeF();
+            for (int i = 0; i < int(texts.size()); ++i)
+                EXPECT_DOUBLE_EQ(page.item(QStringLiteral("dbNom"), i)->font.pointSizeF(), size) << i;
+            if (p == c.longPage)
+                reduced = size;
+            else
+                EXPECT_DOUBLE_EQ(size, 9);
+        }
+        EXPECT_LT(reduced, 9);
+        EXPECT_GE(reduced, rpt::MinFontPoints);
+    }
+}
+
 // A band's frame reaches as far as its frame width (a table narrower than
 // the page), else across the band.
 TEST(ReportEngine, ABandsFrameEndsAtItsWidth)
