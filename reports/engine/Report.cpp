@@ -286,6 +286,7 @@ struct Run::Impl {
         std::vector<ColumnPrint> prints;
     };
     std::vector<ColumnCell> columnCells;
+    bool columnsPlanned = false;   // the page's size is set from the rows it will hold
 
     Page* page = nullptr;
     int complete = 0;
@@ -303,6 +304,10 @@ struct Run::Impl {
 
     void start();
     void startColumns();
+    // At the page's first record: the size of the detail band's column cells
+    // at which the rows that the page will hold all fit, so that each row
+    // takes the height of its text in that size.
+    void planColumns();
     // The band's column cells in the size the page takes so far, smaller
     // when the value of the row needs it.
     void fitColumns(const Band& band);
@@ -417,6 +422,49 @@ Run::Impl::ColumnCell* Run::Impl::columnCell(const Control& control)
     return nullptr;
 }
 
+void Run::Impl::planColumns()
+{
+    if (columnsPlanned || !detail || mode != Mode::Rows || columns > 1)
+        return;
+    columnsPlanned = true;
+    std::vector<ColumnCell*> cells;
+    for (const auto& control : detail->controls())
+        if (control->enabled())
+            if (ColumnCell* c = columnCell(*control))
+                cells.push_back(c);
+    if (cells.empty())
+        return;
+    // The rows that fit the room left in the cells' size, then again in the
+    // size those rows need, until the size holds: a smaller size may let
+    // more rows in. The bands between the rows (groups) are not counted, so
+    // the page's end may come sooner; its last rows are then printed again
+    // in the size the page took (refitColumns).
+    const double room = bodyBottom - y;
+    const double below = childrenHeight(*detail);
+    for (bool changed = true; changed;) {
+        changed = false;
+        std::vector<QStringList> texts(cells.size());
+        double used = 0;
+        for (int i = row; i < rowCount; ++i) {
+            rows->moveTo(i);
+            const double h = bandHeight(*detail) + below;
+            if (i > row && used + h > room + Eps)
+                break;
+            used += h;
+            for (size_t k = 0; k < cells.size(); ++k)
+                texts[k] << cells[k]->cell->text();
+        }
+        for (size_t k = 0; k < cells.size(); ++k) {
+            const double size = ShrinkColumn(*cells[k]->cell, texts[k], cells[k]->cell->columnFloor());
+            if (size < cells[k]->page) {
+                cells[k]->page = size;
+                changed = true;
+            }
+        }
+    }
+    rows->moveTo(row);
+}
+
 void Run::Impl::fitColumns(const Band& band)
 {
     if (columnCells.empty())
@@ -461,7 +509,10 @@ void Run::Impl::refitColumns()
         }
         c.prints.clear();
         c.page = c.design;
+        if (c.cell->font().pointSizeF() != c.page)
+            c.cell->setFontSize(c.page);
     }
+    columnsPlanned = false;
     if (redo.empty())
         return;
     // From the last print up, so that the places of the others hold.
@@ -662,6 +713,8 @@ bool Run::Impl::printBand(Band& band, bool accumulate, bool atBottom)
             breakPage();
     }
 
+    if (&band == detail)
+        planColumns();
     fitColumns(band);
     double h = bandHeight(band);
     if (body && !inColumn && columns > 1) {
@@ -679,6 +732,8 @@ bool Run::Impl::printBand(Band& band, bool accumulate, bool atBottom)
             breakPage();
         // On a new page the band's column cells start again from the design's size.
         if (out->count() != before) {
+            if (&band == detail)
+                planColumns();
             fitColumns(band);
             h = bandHeight(band);
         }

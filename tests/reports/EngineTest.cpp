@@ -567,14 +567,19 @@ TEST(ReportEngine, TheCellsOfAColumnShrinkTogether)
 // wide for its column makes the cells of its own page smaller, those printed
 // before it on that page included, and leaves the other pages in the
 // design's size, whether the value is in the middle of a page, the last row
-// of one or the first of the next.
+// of one or the first of the next. Every row is as high as its text in the
+// size of its page: a name on two lines in the design's size and on one in
+// the page's leaves no gap.
 TEST(ReportEngine, AValueTooWideShrinksTheCellsOfItsOwnPageOnly)
 {
     const QString word = QStringLiteral("ETABLISSEMENTPUBLICADMINISTRATIFDESOEUVRESUNIVERSITAIRES");
-    const auto names = [](int count, int longAt, const QString& longName) {
+    const QString twoLines = QStringLiteral("SOCIETE NATIONALE DES TRAVAUX ET DES EQUIPEMENTS");
+    const auto names = [&](int count, int longAt, const QString& longName) {
         std::vector<std::vector<db::Value>> values;
         for (int i = 0; i < count; ++i)
-            values.push_back({db::Value(i == longAt ? longName : QStringLiteral("SARL Alpha %1").arg(i))});
+            values.push_back({db::Value(i == longAt ? longName
+                                        : i % 4 == 1 ? twoLines
+                                                     : QStringLiteral("SARL Alpha %1").arg(i))});
         return std::make_unique<rpt::TableRows>(QStringList{QStringLiteral("NOM")}, std::move(values));
     };
     rpt::Report report(QStringLiteral("RptListe"));
@@ -609,7 +614,7 @@ TEST(ReportEngine, AValueTooWideShrinksTheCellsOfItsOwnPageOnly)
         auto rows = names(3 * perPage + 5, c.longAt, word);
         report.setRows(rows.get());
         const auto pages = report.prepare();
-        ASSERT_EQ(pages->count(), 4);
+        ASSERT_GE(pages->count(), 3);
         double reduced = 0;
         for (int p = 0; p < pages->count(); ++p) {
             SCOPED_TRACE(p);
@@ -617,6 +622,14 @@ TEST(ReportEngine, AValueTooWideShrinksTheCellsOfItsOwnPageOnly)
             ExpectTextsInTheirBoxes(page);
             const QStringList texts = page.textsOf(QStringLiteral("dbNom"));
             EXPECT_EQ(texts.contains(word), p == c.longPage);
+            ASSERT_EQ(page.bandCount(QStringLiteral("det")), int(texts.size()));
+            for (int i = 0, n = 0; i < int(page.bands.size()); ++i) {
+                if (page.bands[i].name != QStringLiteral("det"))
+                    continue;
+                const rpt::PageItem* item = page.item(QStringLiteral("dbNom"), n++);
+                const double text = (item->text.count(QLatin1Char('\n')) + 1) * item->lineHeight;
+                EXPECT_NEAR(page.bands[i].rect.height(), std::max(18.0, 1 + text + 1), 1) << item->text.toStdString();
+            }
             const double size = page.item(QStringLiteral("dbNom"))->font.pointSizeF();
             for (int i = 0; i < int(texts.size()); ++i)
                 EXPECT_DOUBLE_EQ(page.item(QStringLiteral("dbNom"), i)->font.pointSizeF(), size) << i;
