@@ -287,6 +287,7 @@ struct Run::Impl {
     };
     std::vector<ColumnCell> columnCells;
     bool columnsPlanned = false;   // the page's size is set from the rows it will hold
+    int plannedEnd = -1;           // the rows before it fit the cells in the page's size
 
     Page* page = nullptr;
     int complete = 0;
@@ -432,20 +433,36 @@ void Run::Impl::planColumns()
         if (control->enabled())
             if (ColumnCell* c = columnCell(*control))
                 cells.push_back(c);
-    if (cells.empty())
+    const double room = bodyBottom - y;
+    const double below = childrenHeight(*detail);
+    const double least = detail->height() + below;
+    if (cells.empty() || least < 1)
         return;
+    // Most often every value of the rows the page may hold (each row at
+    // least as high as the band) fits the cells' size: the page keeps it.
+    const int most = std::min(rowCount, row + int(room / least) + 1);
+    bool fit = true;
+    for (int i = row; i < most && fit; ++i) {
+        rows->moveTo(i);
+        for (const ColumnCell* c : cells)
+            fit = fit && c->cell->fits(c->cell->text());
+    }
+    rows->moveTo(row);
+    if (fit) {
+        plannedEnd = most;
+        return;
+    }
     // The rows that fit the room left in the cells' size, then again in the
     // size those rows need, until the size holds: a smaller size may let
     // more rows in. The bands between the rows (groups) are not counted, so
     // the page's end may come sooner; its last rows are then printed again
     // in the size the page took (refitColumns).
-    const double room = bodyBottom - y;
-    const double below = childrenHeight(*detail);
     for (bool changed = true; changed;) {
         changed = false;
         std::vector<QStringList> texts(cells.size());
         double used = 0;
-        for (int i = row; i < rowCount; ++i) {
+        int i = row;
+        for (; i < rowCount; ++i) {
             rows->moveTo(i);
             const double h = bandHeight(*detail) + below;
             if (i > row && used + h > room + Eps)
@@ -454,6 +471,7 @@ void Run::Impl::planColumns()
             for (size_t k = 0; k < cells.size(); ++k)
                 texts[k] << cells[k]->cell->text();
         }
+        plannedEnd = i;
         for (size_t k = 0; k < cells.size(); ++k) {
             const double size = ShrinkColumn(*cells[k]->cell, texts[k], cells[k]->cell->columnFloor());
             if (size < cells[k]->page) {
@@ -469,6 +487,8 @@ void Run::Impl::fitColumns(const Band& band)
 {
     if (columnCells.empty())
         return;
+    // The rows the page's size was planned for fit it already.
+    const bool planned = &band == detail && mode == Mode::Rows && row < plannedEnd;
     for (const auto& control : band.controls()) {
         if (!control->enabled())
             continue;
@@ -477,6 +497,8 @@ void Run::Impl::fitColumns(const Band& band)
             continue;
         if (c->cell->font().pointSizeF() != c->page)
             c->cell->setFontSize(c->page);
+        if (planned)
+            continue;
         // A size that fits the value fits it smaller: only a value that does
         // not fit makes the page's cells smaller.
         const QString text = c->cell->text();
@@ -513,6 +535,7 @@ void Run::Impl::refitColumns()
             c.cell->setFontSize(c.page);
     }
     columnsPlanned = false;
+    plannedEnd = -1;
     if (redo.empty())
         return;
     // From the last print up, so that the places of the others hold.
