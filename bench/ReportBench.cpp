@@ -1,8 +1,9 @@
 // The report engine on a synthetic listing of about 40 detail rows a page
 // with a page header and footer, a group footer with sums and a column of
-// free text that wraps: the time to show the first page of 100, then, for
-// 1 000 pages, the time to prepare them, to write them to PDF, and the memory
-// they hold. Built with the tests, run by hand:
+// free text that wraps (a word too wide for it, one row in a thousand,
+// shrinking the column on its page): the time to show the first page of
+// 100, then, for 1 000 pages, the time to prepare them, to write them to
+// PDF, and the memory they hold. Built with the tests, run by hand:
 //   build/bench/bench_reports [runs]
 // Targets: first page < 300 ms; 1 000 pages prepared < 1 s, written to PDF
 // < 2 s, held in < 100 MB.
@@ -72,6 +73,9 @@ long ResidentKb()
     return 0;
 }
 
+// One beneficiary in a thousand has a name of one word wider than its column.
+const QString LongName = QStringLiteral("ETABLISSEMENTPUBLICACARACTEREINDUSTRIELETCOMMERCIALDESTRAVAUX");
+
 // Expenses of a listing: number, date, beneficiary, budget line, amount, object.
 std::unique_ptr<rpt::TableRows> Rows(int count)
 {
@@ -82,7 +86,7 @@ std::unique_ptr<rpt::TableRows> Rows(int count)
     for (int i = 0; i < count; ++i)
         rows.push_back({db::Value(QStringLiteral("%1").arg(i + 1, 5, 10, QLatin1Char('0'))),
                         db::Value(QDate(2024, 1, 1).addDays(i / 20)),
-                        db::Value(names[i % names.size()]),
+                        db::Value(i % 1000 == 500 ? LongName : names[i % names.size()]),
                         db::Value(QStringLiteral("21-%1-%2").arg(i / RowsPerGroup % 90 + 1, 2, 10, QLatin1Char('0'))
                                       .arg(i % 7 + 1, 2, 10, QLatin1Char('0'))),
                         db::Value(Currency::fromRaw(qint64(i) * 1234567 % 9876543210)),
@@ -123,9 +127,11 @@ void Design(rpt::Report& report)
         if (i == 4)
             t->setAlignment(Qt::AlignRight);
         if (i == 2) {
-            // The beneficiary, a column of free text as in the listings.
+            // The beneficiary, a column of free text as in the listings: its
+            // cells shrink together, page by page, when a word is too wide.
             t->setWordWrap(true);
             t->setAutoStretch(true);
+            t->setShrinkWithColumn(rpt::MinFontPoints);
         }
     }
     detail->addShape(QStringLiteral("shpLigne"), {0, 22, 750, 1}, rpt::Shape::Form::HorLine);

@@ -121,4 +121,5 @@ void TBudgetSheetForm::bdDetailBeforePrint()
     set("lObs1", obs);
     if (white)
         sheetdoc::FitWhitePaperLabels(r);
+    sheetdoc::ShrinkBudgetLineTexts(r);
 }

@@ -229,6 +229,7 @@ void TChapterSheetForm::bdDetailBeforePrint()
                 lObs->setHeight(std::max(0, std::min(lObs->height(), lVille->top() - 6 - lObs->top())));
         }
     }
+    sheetdoc::ShrinkBudgetLineTexts(r);
 }
 
 void TChapterSheetForm::FillLines()

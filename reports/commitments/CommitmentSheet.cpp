@@ -710,6 +710,7 @@ void TCommitmentSheetForm::bdDetailBeforePrint()
         FillRows(h);
     if (white)
         sheetdoc::FitWhitePaperLabels(report());
+    sheetdoc::ShrinkBudgetLineTexts(report());
     // The heading keeps its letters whole in whatever width the layout gives it.
     if (rpt::Label* heading = report().label(QStringLiteral("LibRegul")))
         heading->shrinkToFit(rpt::MinFontPoints);
@@ -892,6 +893,18 @@ void sheetdoc::FitWhitePaperLabels(rpt::Report& r)
         return;
     const auto needed = [](const rpt::Label* l) { return l->wrappedTextHeight(); };
 
+    // A chapter's title longer than its line takes the lines it needs, the
+    // article and paragraph rows moving down below it.
+    rpt::Label* dblChap = r.label(QStringLiteral("dblChap"));
+    if (dblChap && needed(dblChap) > dblChap->height()) {
+        dblChap->setHeight(needed(dblChap) + 5);
+        const int shift = dblChap->bottom() + 3 - dblArt->top();
+        if (shift > 0)
+            for (const char* name : {"lCapArt", "dbArt", "lTiretArt", "dblArt", "lPar", "dbPar", "lTiretPar", "dblPar"})
+                if (rpt::Control* c = r.find(QString::fromLatin1(name)))
+                    c->setTop(c->top() + shift);
+    }
+
     if (dblPar->enabled()) {
         const int need = needed(dblArt);
         if (need > dblArt->height()) {
@@ -910,13 +923,28 @@ void sheetdoc::FitWhitePaperLabels(rpt::Report& r)
     lObs->setHeight(needed(lObs) + 5);
 
     // The titles and the observation stay inside their zone, above the place
-    // and date: a long text is cut there instead of pushing the band.
+    // and date: a text too long for it shrinks there (ShrinkBudgetLineTexts),
+    // and is cut only at the smallest size, instead of pushing the band.
     const int zoneBottom = lVille->top() - ZoneGap;
-    for (rpt::Control* c : {static_cast<rpt::Control*>(dblArt), static_cast<rpt::Control*>(dblPar),
-                            static_cast<rpt::Control*>(lObs)}) {
+    for (rpt::Control* c : {static_cast<rpt::Control*>(dblChap), static_cast<rpt::Control*>(dblArt),
+                            static_cast<rpt::Control*>(dblPar), static_cast<rpt::Control*>(lObs)}) {
+        if (!c)
+            continue;
         if (c->top() >= zoneBottom)
             c->setEnabled(false);
         else
             c->setHeight(std::min(c->height(), zoneBottom - c->top()));
     }
+}
+
+void sheetdoc::ShrinkBudgetLineTexts(rpt::Report& r)
+{
+    // The titles are one column: they keep one size.
+    std::vector<rpt::Label*> titles;
+    for (const char* name : {"dblChap", "dblArt", "dblPar"})
+        if (rpt::Label* l = r.label(QString::fromLatin1(name)); l && l->enabled() && !l->caption().isEmpty())
+            titles.push_back(l);
+    rpt::ShrinkTogether(titles, rpt::MinFontPoints);
+    if (rpt::Label* obs = r.label(QStringLiteral("lObs")); obs && obs->enabled())
+        obs->shrinkToFit(rpt::MinFontPoints);
 }

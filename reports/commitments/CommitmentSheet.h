@@ -153,6 +153,10 @@ QString FillBudgetLine(rpt::Report& report, qint64 idFnm);
 // White paper: the titles and the observation take the height of their
 // wrapped texts, the rows below moving down, all kept above the place and date.
 void FitWhitePaperLabels(rpt::Report& report);
+// Both papers, once the boxes are placed: a title of the budget line or the
+// observation that its box still cannot hold, wrapped, takes a smaller font,
+// down to the smallest size of the documents; only then is it cut.
+void ShrinkBudgetLineTexts(rpt::Report& report);
 
 } // namespace sheetdoc
 

@@ -308,7 +308,11 @@ double Label::neededHeight(const RenderContext& context) const
 
 void Label::render(RenderContext& context, const QRectF& at) const
 {
-    const QString shown = text(&context);
+    renderText(context, at, text(&context));
+}
+
+void Label::renderText(RenderContext& context, const QRectF& at, const QString& shown) const
+{
     const FontMetrics& m = metrics();
     const bool turned = std::fmod(std::abs(m_angle), 360.0) > 0.001;
     QStringList lines = m.lines(shown, at.width(), m_wordWrap && !turned);

@@ -3,6 +3,8 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 
 namespace rpt {
 
@@ -265,6 +267,28 @@ struct Run::Impl {
     std::vector<Expr*> pageExprs;
     std::vector<std::vector<Expr*>> groupExprs;
 
+    // The cells of the columns that shrink together, page by page: the
+    // size of the design, the size the page being filled takes so far, and
+    // the cell's prints on that page, which its end prints again in the
+    // page's size when they were printed larger.
+    struct ColumnPrint {
+        size_t first = 0;    // the print's items on the page
+        size_t count = 0;
+        QRectF at;
+        QString text;
+        qint16 clip = -1;
+        double points = 0;
+    };
+    struct ColumnCell {
+        DataText* cell = nullptr;
+        double design = 0;
+        double page = 0;
+        std::vector<ColumnPrint> prints;
+    };
+    std::vector<ColumnCell> columnCells;
+    bool columnsPlanned = false;   // the page's size is set from the rows it will hold
+    int plannedEnd = -1;           // the rows before it fit the cells in the page's size
+
     Page* page = nullptr;
     int complete = 0;
     double y = 0, columnTop = 0, bodyBottom = 0, columnMaxY = 0;
@@ -280,7 +304,18 @@ struct Run::Impl {
     bool ended = false;
 
     void start();
-    void shrinkColumns();
+    void startColumns();
+    // At the page's first record: the size of the detail band's column cells
+    // at which the rows that the page will hold all fit, so that each row
+    // takes the height of its text in that size.
+    void planColumns();
+    // The band's column cells in the size the page takes so far, smaller
+    // when the value of the row needs it.
+    void fitColumns(const Band& band);
+    // At a page's end: the cells printed larger than the size the page took
+    // print again in that size.
+    void refitColumns();
+    ColumnCell* columnCell(const Control& control);
     void nextRecord();
     void end();
     void finish();
@@ -289,7 +324,7 @@ struct Run::Impl {
     void printGroupFooters(size_t fromLevel);
     bool printBand(Band& band, bool accumulate = false, bool atBottom = false);
     double bandHeight(const Band& band) const;
-    void renderBand(const Band& band, RenderContext& context, const QRectF& box) const;
+    void renderBand(const Band& band, RenderContext& context, const QRectF& box);
     double childrenHeight(const Band& band) const;
     // Prints a band whose rich text goes on over the next pages.
     void printFlowing(const Band& band, const RichText& text, double x, double w);
@@ -362,32 +397,159 @@ void Run::Impl::start()
     } else {
         mode = r.onNeedData ? Mode::NeedData : Mode::Once;
     }
-    shrinkColumns();
+    startColumns();
     phase = Phase::Records;
 }
 
-void Run::Impl::shrinkColumns()
+void Run::Impl::startColumns()
 {
-    std::vector<DataText*> cells;
+    columnCells.clear();
     for (const auto& band : r.bands())
         for (const auto& control : band->controls())
             if (control->kind() == ControlKind::DataText) {
                 auto* cell = static_cast<DataText*>(control.get());
-                if (cell->columnFloor() > 0 && !cell->ownRows()) {
+                if (cell->columnFloor() > 0) {
                     cell->setFontSize(cell->columnPoints());
-                    cells.push_back(cell);
+                    columnCells.push_back({cell, cell->columnPoints(), cell->columnPoints(), {}});
                 }
             }
-    if (cells.empty() || mode != Mode::Rows)
+}
+
+Run::Impl::ColumnCell* Run::Impl::columnCell(const Control& control)
+{
+    for (ColumnCell& c : columnCells)
+        if (c.cell == &control)
+            return &c;
+    return nullptr;
+}
+
+void Run::Impl::planColumns()
+{
+    if (columnsPlanned || !detail || mode != Mode::Rows || columns > 1)
         return;
-    std::vector<QStringList> texts(cells.size());
-    for (int i = 0; i < rowCount; ++i) {
+    columnsPlanned = true;
+    std::vector<ColumnCell*> cells;
+    for (const auto& control : detail->controls())
+        if (control->enabled())
+            if (ColumnCell* c = columnCell(*control))
+                cells.push_back(c);
+    const double room = bodyBottom - y;
+    const double below = childrenHeight(*detail);
+    const double least = detail->height() + below;
+    if (cells.empty() || least < 1)
+        return;
+    // Most often every value of the rows the page may hold (each row at
+    // least as high as the band) fits the cells' size: the page keeps it.
+    const int most = std::min(rowCount, row + int(room / least) + 1);
+    bool fit = true;
+    for (int i = row; i < most && fit; ++i) {
         rows->moveTo(i);
-        for (size_t k = 0; k < cells.size(); ++k)
-            texts[k] << cells[k]->text();
+        for (const ColumnCell* c : cells)
+            fit = fit && c->cell->fits(c->cell->text());
     }
-    for (size_t k = 0; k < cells.size(); ++k)
-        ShrinkColumn(*cells[k], texts[k], cells[k]->columnFloor());
+    rows->moveTo(row);
+    if (fit) {
+        plannedEnd = most;
+        return;
+    }
+    // The rows that fit the room left in the cells' size, then again in the
+    // size those rows need, until the size holds: a smaller size may let
+    // more rows in. The bands between the rows (groups) are not counted, so
+    // the page's end may come sooner; its last rows are then printed again
+    // in the size the page took (refitColumns).
+    for (bool changed = true; changed;) {
+        changed = false;
+        std::vector<QStringList> texts(cells.size());
+        double used = 0;
+        int i = row;
+        for (; i < rowCount; ++i) {
+            rows->moveTo(i);
+            const double h = bandHeight(*detail) + below;
+            if (i > row && used + h > room + Eps)
+                break;
+            used += h;
+            for (size_t k = 0; k < cells.size(); ++k)
+                texts[k] << cells[k]->cell->text();
+        }
+        plannedEnd = i;
+        for (size_t k = 0; k < cells.size(); ++k) {
+            const double size = ShrinkColumn(*cells[k]->cell, texts[k], cells[k]->cell->columnFloor());
+            if (size < cells[k]->page) {
+                cells[k]->page = size;
+                changed = true;
+            }
+        }
+    }
+    rows->moveTo(row);
+}
+
+void Run::Impl::fitColumns(const Band& band)
+{
+    if (columnCells.empty())
+        return;
+    // The rows the page's size was planned for fit it already.
+    const bool planned = &band == detail && mode == Mode::Rows && row < plannedEnd;
+    for (const auto& control : band.controls()) {
+        if (!control->enabled())
+            continue;
+        ColumnCell* c = columnCell(*control);
+        if (!c)
+            continue;
+        if (c->cell->font().pointSizeF() != c->page)
+            c->cell->setFontSize(c->page);
+        if (planned)
+            continue;
+        // A size that fits the value fits it smaller: only a value that does
+        // not fit makes the page's cells smaller.
+        const QString text = c->cell->text();
+        if (!c->cell->fits(text))
+            ShrinkColumn(*c->cell, {text}, c->cell->columnFloor());
+    }
+}
+
+void Run::Impl::refitColumns()
+{
+    struct Redo {
+        size_t first;
+        size_t count;
+        std::vector<PageItem> items;
+    };
+    std::vector<Redo> redo;
+    for (ColumnCell& c : columnCells) {
+        for (const ColumnPrint& print : c.prints) {
+            if (print.points <= c.page + 1e-9)
+                continue;
+            if (c.cell->font().pointSizeF() != c.page)
+                c.cell->setFontSize(c.page);
+            Page scratch;
+            RenderContext context;
+            context.page = &scratch;
+            context.report = &r;
+            context.clip = print.clip;
+            c.cell->renderText(context, print.at, print.text);
+            redo.push_back({print.first, print.count, std::move(scratch.items)});
+        }
+        c.prints.clear();
+        c.page = c.design;
+        if (c.cell->font().pointSizeF() != c.page)
+            c.cell->setFontSize(c.page);
+    }
+    columnsPlanned = false;
+    plannedEnd = -1;
+    if (redo.empty())
+        return;
+    // From the last print up, so that the places of the others hold.
+    std::sort(redo.begin(), redo.end(), [](const Redo& a, const Redo& b) { return a.first > b.first; });
+    std::vector<PageItem>& items = page->items;
+    for (Redo& d : redo) {
+        if (d.items.size() == d.count) {
+            std::move(d.items.begin(), d.items.end(), items.begin() + std::ptrdiff_t(d.first));
+        } else {
+            const auto from = items.begin() + std::ptrdiff_t(d.first);
+            const auto at = items.erase(from, from + std::ptrdiff_t(d.count));
+            items.insert(at, std::make_move_iterator(d.items.begin()), std::make_move_iterator(d.items.end()));
+        }
+    }
 }
 
 void Run::Impl::nextRecord()
@@ -512,7 +674,7 @@ double Run::Impl::childrenHeight(const Band& band) const
     return h;
 }
 
-void Run::Impl::renderBand(const Band& band, RenderContext& context, const QRectF& box) const
+void Run::Impl::renderBand(const Band& band, RenderContext& context, const QRectF& box)
 {
     if (band.color().isValid() && band.color().alpha() > 0) {
         PageItem fill;
@@ -522,10 +684,28 @@ void Run::Impl::renderBand(const Band& band, RenderContext& context, const QRect
         fill.brush = QBrush(band.color());
         context.add(std::move(fill));
     }
-    for (const auto& control : band.controls())
-        if (control->enabled())
-            control->render(context, QRectF(box.left() + control->left(), box.top() + control->top(),
-                                            control->width(), control->height()));
+    for (const auto& control : band.controls()) {
+        if (!control->enabled())
+            continue;
+        const QRectF at(box.left() + control->left(), box.top() + control->top(), control->width(),
+                        control->height());
+        ColumnCell* c = columnCells.empty() ? nullptr : columnCell(*control);
+        if (!c) {
+            control->render(context, at);
+            continue;
+        }
+        // A column's cell: what it printed, and in which size, for the page's end.
+        ColumnPrint print;
+        print.first = context.page->items.size();
+        print.at = at;
+        print.text = c->cell->text(&context);
+        print.clip = context.clip;
+        print.points = c->cell->font().pointSizeF();
+        c->cell->renderText(context, at, print.text);
+        print.count = context.page->items.size() - print.first;
+        c->page = std::min(c->page, print.points);
+        c->prints.push_back(std::move(print));
+    }
     QRectF framed = box;
     if (band.frameWidth() > 0)
         framed.setWidth(std::min<double>(band.frameWidth(), box.width()));
@@ -556,7 +736,10 @@ bool Run::Impl::printBand(Band& band, bool accumulate, bool atBottom)
             breakPage();
     }
 
-    const double h = bandHeight(band);
+    if (&band == detail)
+        planColumns();
+    fitColumns(band);
+    double h = bandHeight(band);
     if (body && !inColumn && columns > 1) {
         y = std::max(y, columnMaxY);
         column = 0;
@@ -565,10 +748,18 @@ bool Run::Impl::printBand(Band& band, bool accumulate, bool atBottom)
         y = pageH - marginBottom - h - childrenHeight(band);
     } else if (body && y + h > bodyBottom + Eps && (inColumn ? columnHasBody : pageHasBody)) {
         // A band of the columns goes on in the next column; one across the page on the next page.
+        const int before = out->count();
         if (inColumn)
             nextColumnOrPage();
         else
             breakPage();
+        // On a new page the band's column cells start again from the design's size.
+        if (out->count() != before) {
+            if (&band == detail)
+                planColumns();
+            fitColumns(band);
+            h = bandHeight(band);
+        }
     }
 
     // A band that cannot fit even on an empty page is cut at the page's end.
@@ -699,6 +890,7 @@ void Run::Impl::finishPage(bool last)
         return;
     if (pageFooter && (!last || r.lastPageFooter()))
         printBand(*pageFooter, false, true);
+    refitColumns();
     complete = out->count();
     if (r.onPageReady)
         r.onPageReady(complete);

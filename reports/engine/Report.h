@@ -243,6 +243,9 @@ public:
     bool stretches() const override { return m_autoStretch; }
     double neededHeight(const RenderContext& context) const override;
     void render(RenderContext& context, const QRectF& at) const override;
+    // Prints `shown` as the label prints its text, in its font now: the run
+    // prints a column's cell again in the size its page takes.
+    void renderText(RenderContext& context, const QRectF& at, const QString& shown) const;
 
 protected:
     Label(ControlKind kind, Band& band, const QString& name, const QRect& rect, const QString& caption);
@@ -319,10 +322,11 @@ public:
     void setRows(RowSource* rows) { m_rows = rows; }
     RowSource* ownRows() const { return m_rows; }
 
-    // The cells of the column shrink together (ShrinkColumn): each run starts
-    // from the size the text has when this is set and, before the first
-    // record, takes the size at which the column's value fits in every row
-    // of the report, none below `floor` points (0: the size stays).
+    // The cells of the column shrink together on each page (ShrinkColumn):
+    // every page starts from the size the text has when this is set and
+    // takes the size at which the column's value fits in every row printed
+    // on that page, none below `floor` points (0: the size stays); a value
+    // too long on one page leaves the others as they are.
     void setShrinkWithColumn(double floor);
     double columnFloor() const { return m_columnFloor; }
     double columnPoints() const { return m_columnPoints; }

@@ -31,7 +31,8 @@ constexpr char16_t AdvanceTableEnd = 0x250;
 // text: a share of the sum and a tenth of the font's size.
 constexpr double KerningShare = 0.02;
 constexpr double KerningEms = 0.1;
-// The most measured widths a font keeps; past that it starts again.
+// The most measured widths, and the most wrapped paragraphs, a font keeps;
+// past that it starts again.
 constexpr qsizetype MaxMeasuredWidths = 50000;
 
 // A paint device for text layouts; the fonts are sized in pixels, so its
@@ -169,6 +170,17 @@ QStringList FontMetrics::lines(const QString& text, double width, bool wrap) con
             result << paragraph;
             continue;
         }
+        std::vector<std::pair<double, QStringList>>& known = m_wrapped[paragraph];
+        const auto same = std::find_if(known.begin(), known.end(), [&](const auto& k) { return k.first == width; });
+        if (same != known.end()) {
+            result << same->second;
+            continue;
+        }
+        if (m_wrappedCount >= MaxMeasuredWidths) {
+            m_wrapped.clear();
+            m_wrappedCount = 0;
+        }
+        QStringList broken;
         QTextLayout layout(paragraph, m_setup.font, &LayoutDevice());
         QTextOption option;
         // Between words only: a word longer than the line stays whole.
@@ -178,9 +190,12 @@ QStringList FontMetrics::lines(const QString& text, double width, bool wrap) con
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(limit);
-            result << TrimmedEnd(paragraph.mid(line.textStart(), line.textLength()));
+            broken << TrimmedEnd(paragraph.mid(line.textStart(), line.textLength()));
         }
         layout.endLayout();
+        result << broken;
+        m_wrapped[paragraph].emplace_back(width, std::move(broken));
+        ++m_wrappedCount;
     }
     return result;
 }

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 namespace rpt {
@@ -91,6 +92,11 @@ private:
     // of the table (font pixels, negative until measured).
     mutable QHash<QString, double> m_widths;
     mutable std::vector<float> m_advances;
+    // The lines of paragraphs wider than their width, by paragraph and width:
+    // a document measures a text several times (to fit it, to place its band,
+    // to print it), and lists repeat their texts.
+    mutable QHash<QString, std::vector<std::pair<double, QStringList>>> m_wrapped;
+    mutable qsizetype m_wrappedCount = 0;
 };
 
 // Height that `text` takes when wrapped to `width` in `font` (word breaks,

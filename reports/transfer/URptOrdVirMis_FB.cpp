@@ -64,7 +64,10 @@ void TfrmRptOrdVirMis_FB::BuildDesign()
     TextStyle name = Bold(10, Qt::AlignHCenter);
     name.wrap = true;
     Text(b, QStringLiteral("lNom"), {in, Mm(42), tw, Mm(9)}, QString(), name);
-    Text(b, QStringLiteral("lBnq"), {in, Mm(52), tw, 16}, QString(), Plain(9, Qt::AlignHCenter));
+    // The bank and its agency wrap within the room above the rule, before they shrink.
+    TextStyle bank = Plain(9, Qt::AlignHCenter);
+    bank.wrap = true;
+    Text(b, QStringLiteral("lBnq"), {in, Mm(52), tw, Mm(58) - Mm(52) - 1}, QString(), bank);
 
     const int half = tw / 2;
     HLine(b, QStringLiteral("shpTrait3"), in, Mm(58), tw);

@@ -26,6 +26,15 @@ QRect At(double top, double left, double width, double height = 5)
     return {x, Mm(top), Mm(left + width) - x, Mm(height)};
 }
 
+// A free text (a bank and its agency, a name, an object): it wraps within its
+// box before it shrinks, so that two lines of the smallest size take what one
+// line cannot hold.
+TextStyle Wrapped(TextStyle style)
+{
+    style.wrap = true;
+    return style;
+}
+
 } // namespace
 
 TRptMissionAdvice::TRptMissionAdvice(const QString& reportName, Variant variant)
@@ -51,13 +60,13 @@ void TRptMissionAdvice::BuildDesign(Variant variant)
     const bool twoAmounts = variant != Variant::Lines;
     // The stub's texts that reach its right edge end at the right margin.
     const double right = report().page().printableWidth();
-    Text(b, QStringLiteral("lBnq"), At(2.9, 197.6, 60), QString(), Bold(9));
+    Text(b, QStringLiteral("lBnq"), At(2.9, 197.6, 60), QString(), Wrapped(Bold(9)));
     Text(b, QStringLiteral("lWil1"), At(11.4, 100.3, 60), QString(), Plain(10));
     Text(b, QStringLiteral("lWil"), At(101.9, 267.0, 40), QString(), Plain(10));
     Text(b, QStringLiteral("lRITP"), At(18.0, 115.9, 80), QString(), Bold(10));
     Text(b, QStringLiteral("lRITP1"), At(107.2, 288.1, right - 288.1), QString(), Bold(9));
-    Text(b, QStringLiteral("lNom"), At(35.5, 10.6, 180), QString(), Bold(10));
-    Text(b, QStringLiteral("lNom1"), At(36.8, 260.1, right - 260.1), QString(), Bold(9));
+    Text(b, QStringLiteral("lNom"), At(35.5, 10.6, 180), QString(), Wrapped(Bold(10)));
+    Text(b, QStringLiteral("lNom1"), At(36.8, 260.1, right - 260.1), QString(), Wrapped(Bold(9)));
     Text(b, QStringLiteral("lCpt"), At(65.6, 29.9, 35), QString(), Bold(9));
     Text(b, QStringLiteral("lCpt1"), At(70.1, 264.8, 42), QString(), Bold(9));
     Text(b, QStringLiteral("lNap"), At(65.6, 66.4, 36), QString(), Bold(10, Qt::AlignRight));
@@ -65,11 +74,11 @@ void TRptMissionAdvice::BuildDesign(Variant variant)
     if (twoAmounts)
         Text(b, QStringLiteral("lNap2"), At(70.1, 209.6, 40), QString(), Bold(10, Qt::AlignRight));
     if (variant == Variant::Contributions)
-        Text(b, QStringLiteral("lReglement"), At(70.1, 149.2, 58), QString(), Bold(9));
+        Text(b, QStringLiteral("lReglement"), At(70.1, 149.2, 58), QString(), Wrapped(Bold(9)));
     else
-        Text(b, QStringLiteral("lReglement"), At(78.8, 110.1, 140), QString(), Bold(10));
+        Text(b, QStringLiteral("lReglement"), At(78.8, 110.1, 140), QString(), Wrapped(Bold(10)));
     if (variant == Variant::SalaryDetail)
-        Text(b, QStringLiteral("lIntitule"), At(65.6, 104.8, 100), QString(), Bold(9));
+        Text(b, QStringLiteral("lIntitule"), At(65.6, 104.8, 100), QString(), Wrapped(Bold(9)));
     Text(b, QStringLiteral("lNoMandat"), At(102.9, 147.9, 40), QString(), Bold(10));
     Text(b, QStringLiteral("lDateMdt"), At(102.9, 194.5, 40), QString(), Bold(10));
     // The faculty's name is on the stationery.

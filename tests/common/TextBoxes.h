@@ -29,3 +29,14 @@ inline void ExpectTextsInTheirBoxes(const rpt::Page& page, const QStringList& co
                                            << texts[j]->control.toStdString() << " cover one another";
         }
 }
+
+// `control` printed `text` whole (its lines joined by a space: nothing left
+// out, no ellipsis), inside its box.
+inline void ExpectPrintedWhole(const rpt::Page& page, const QString& control, const QString& text)
+{
+    SCOPED_TRACE(control.toStdString());
+    const rpt::PageItem* item = page.item(control);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(QString(item->text).replace(QLatin1Char('\n'), QLatin1Char(' ')), text);
+    ExpectTextsInTheirBoxes(page, {control});
+}

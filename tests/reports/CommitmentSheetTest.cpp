@@ -7,6 +7,8 @@
 #include "reports/commitments/URptFEDep_PreImp.h"
 #include "common/TextBoxes.h"
 
+#include <utility>
+
 namespace {
 
 class CommitmentSheetTest : public SignedDocumentTest {
@@ -393,4 +395,48 @@ TEST_F(CommitmentSheetTest, TheBudgetLineBlockAndTheObservationStayInTheirZone)
     pages = Print<TfrmRptFEDep>(31000);
     ASSERT_EQ(pages->count(), 1);
     EXPECT_TRUE(pages->page(0).texts().isEmpty());
+}
+
+// Titles of the budget line and an observation longer than their boxes
+// print whole: white paper gives them the lines they need, the chapter's
+// title included, in the design's size; the stationery's boxes are fixed,
+// so there they wrap, then shrink (the three titles in one size).
+TEST_F(CommitmentSheetTest, LongTitlesAndObservationWrapThenShrinkRatherThanBeingCut)
+{
+    const QString chapter = QStringLiteral("Dépenses de fonctionnement des services de la faculté, des départements "
+                                           "d'enseignement, des laboratoires de recherche et des bibliothèques");
+    const QString article = QStringLiteral("Fournitures, matériels consommables, produits d'entretien et petits "
+                                           "équipements destinés aux laboratoires pédagogiques");
+    const QString paragraph = QStringLiteral("Pièces de rechange, fournitures et accessoires pour le matériel "
+                                             "pédagogique et scientifique des laboratoires des départements");
+    const QString obs = QStringLiteral(
+        "Régularisation des dépenses engagées au titre des travaux pratiques et des sorties pédagogiques du second "
+        "semestre, conformément à la décision du conseil de faculté et aux instructions du contrôleur financier "
+        "relatives au contrôle a posteriori ; les pièces justificatives (factures, bons de commande, procès-verbaux "
+        "de réception et attestations de service fait) sont jointes au présent dossier et tenues à la disposition "
+        "des services.");
+    ASSERT_GE(obs.size(), 420);
+    for (const auto& [old, title] : {std::pair{QStringLiteral("Matériel et mobilier"), chapter},
+                                     std::pair{QStringLiteral("Mobilier de bureau"), article},
+                                     std::pair{QStringLiteral("Achat de chaises"), paragraph}})
+        rows::Exec(QStringLiteral("UPDATE FNM SET INTITULE=:T WHERE INTITULE=:O"), {{"T", title}, {"O", old}});
+    ASSERT_TRUE(DM->CommitWork());
+    const qint64 id = Sheet(line, QStringLiteral("0002"), SheetObject::Expense, SheetOrigin::User, rows::Money("10"),
+                            -1, obs);
+    for (bool white : {true, false}) {
+        SCOPED_TRACE(white ? "white paper" : "stationery");
+        const auto pages = white ? Print<TfrmRptFEDep>(id) : Print<TfrmRptFEDep_PreImp>(id);
+        ASSERT_EQ(pages->count(), 1);
+        const rpt::Page& page = pages->page(0);
+        ExpectPrintedWhole(page, QStringLiteral("dblChap"), chapter);
+        ExpectPrintedWhole(page, QStringLiteral("dblArt"), article);
+        ExpectPrintedWhole(page, QStringLiteral("dblPar"), paragraph);
+        ExpectPrintedWhole(page, QStringLiteral("lObs"), obs);
+        const double size = page.item(QStringLiteral("dblChap"))->font.pointSizeF();
+        for (const char* title : {"dblArt", "dblPar"})
+            EXPECT_DOUBLE_EQ(page.item(QString::fromLatin1(title))->font.pointSizeF(), size) << title;
+        if (white) {
+            EXPECT_DOUBLE_EQ(size, 10);
+        }
+    }
 }

@@ -563,6 +563,86 @@ TEST(ReportEngine, TheCellsOfAColumnShrinkTogether)
     }
 }
 
+// The cells of a column shrink together on their page only: one value too
+// wide for its column makes the cells of its own page smaller, those printed
+// before it on that page included, and leaves the other pages in the
+// design's size, whether the value is in the middle of a page, the last row
+// of one or the first of the next. Every row is as high as its text in the
+// size of its page: a name on two lines in the design's size and on one in
+// the page's leaves no gap.
+TEST(ReportEngine, AValueTooWideShrinksTheCellsOfItsOwnPageOnly)
+{
+    const QString word = QStringLiteral("ETABLISSEMENTPUBLICADMINISTRATIFDESOEUVRESUNIVERSITAIRES");
+    const QString twoLines = QStringLiteral("SOCIETE NATIONALE DES TRAVAUX ET DES EQUIPEMENTS");
+    const auto names = [&](int count, int longAt, const QString& longName) {
+        std::vector<std::vector<db::Value>> values;
+        for (int i = 0; i < count; ++i)
+            values.push_back({db::Value(i == longAt ? longName
+                                        : i % 4 == 1 ? twoLines
+                                                     : QStringLiteral("SARL Alpha %1").arg(i))});
+        return std::make_unique<rpt::TableRows>(QStringList{QStringLiteral("NOM")}, std::move(values));
+    };
+    rpt::Report report(QStringLiteral("RptListe"));
+    report.setPage(A4());
+    report.addBand(BandKind::PageHeader, QStringLiteral("hdr"), 30);
+    rpt::Band* detail = report.addBand(BandKind::Detail, QStringLiteral("det"), 18);
+    rpt::DataText* cell = detail->addDataText(QStringLiteral("dbNom"), {10, 1, 340, 16}, QStringLiteral("NOM"));
+    cell->setFontSize(9);
+    cell->setWordWrap(true);
+    cell->setAutoStretch(true);
+    cell->setShrinkWithColumn(rpt::MinFontPoints);
+    report.addBand(BandKind::PageFooter, QStringLiteral("ftr"), 20);
+
+    // The rows of a page when every value fits.
+    auto plain = names(200, -1, QString());
+    report.setRows(plain.get());
+    const int perPage = report.prepare()->page(0).bandCount(QStringLiteral("det"));
+    ASSERT_GT(perPage, 20);
+
+    struct Case {
+        const char* what;
+        int longAt;
+        int longPage;
+    };
+    const Case cases[] = {
+        {"in the middle of the second page", perPage + perPage / 2, 1},
+        {"the last row of the first page", perPage - 1, 0},
+        {"the first row of the second page", perPage, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto rows = names(3 * perPage + 5, c.longAt, word);
+        report.setRows(rows.get());
+        const auto pages = report.prepare();
+        ASSERT_GE(pages->count(), 3);
+        double reduced = 0;
+        for (int p = 0; p < pages->count(); ++p) {
+            SCOPED_TRACE(p);
+            const rpt::Page& page = pages->page(p);
+            ExpectTextsInTheirBoxes(page);
+            const QStringList texts = page.textsOf(QStringLiteral("dbNom"));
+            EXPECT_EQ(texts.contains(word), p == c.longPage);
+            ASSERT_EQ(page.bandCount(QStringLiteral("det")), int(texts.size()));
+            for (int i = 0, n = 0; i < int(page.bands.size()); ++i) {
+                if (page.bands[i].name != QStringLiteral("det"))
+                    continue;
+                const rpt::PageItem* item = page.item(QStringLiteral("dbNom"), n++);
+                const double text = (item->text.count(QLatin1Char('\n')) + 1) * item->lineHeight;
+                EXPECT_NEAR(page.bands[i].rect.height(), std::max(18.0, 1 + text + 1), 1) << item->text.toStdString();
+            }
+            const double size = page.item(QStringLiteral("dbNom"))->font.pointSizeF();
+            for (int i = 0; i < int(texts.size()); ++i)
+                EXPECT_DOUBLE_EQ(page.item(QStringLiteral("dbNom"), i)->font.pointSizeF(), size) << i;
+            if (p == c.longPage)
+                reduced = size;
+            else
+                EXPECT_DOUBLE_EQ(size, 9);
+        }
+        EXPECT_LT(reduced, 9);
+        EXPECT_GE(reduced, rpt::MinFontPoints);
+    }
+}
+
 // A band's frame reaches as far as its frame width (a table narrower than
 // the page), else across the band.
 TEST(ReportEngine, ABandsFrameEndsAtItsWidth)

@@ -10,6 +10,9 @@
 #include "reports/commitments/URptFEEco_Art_Regul.h"
 #include "reports/commitments/URptFEEco_Art_Regul_PreImp.h"
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 class RegulSheetDocsTest : public SignedDocumentTest {
@@ -383,4 +386,51 @@ TEST_F(RegulSheetDocsTest, TheStationeryFormsPrintInTheirBoxesUnlessALayoutIsSto
                                   "VALUES ('RPTFEECO_ART_REGUL_PREIMP', 'LOBS1', 40, 160, 100, 380)"));
     });
     EXPECT_EQ(entryOfOthers(), QRect(40, 160, 380, 0));
+}
+
+// On every regularisation form a long observation and long titles of the
+// budget line print whole: the stationery's fixed boxes wrap them, then
+// shrink them (the titles in one size) rather than cut them.
+TEST_F(RegulSheetDocsTest, LongTitlesAndObservationPrintWholeOnEveryForm)
+{
+    const QString chapter = QStringLiteral("Dépenses de fonctionnement des services de la faculté, des départements "
+                                           "d'enseignement, des laboratoires de recherche et des bibliothèques");
+    const QString title = QStringLiteral("Pièces de rechange, fournitures et accessoires pour le matériel pédagogique "
+                                         "et scientifique des laboratoires - Personnel enseignant et technique");
+    const QString obs = QStringLiteral(
+        "Régularisation des dépenses engagées au titre des travaux pratiques et des sorties pédagogiques du second "
+        "semestre, conformément à la décision du conseil de faculté et aux instructions du contrôleur financier "
+        "relatives au contrôle a posteriori ; les pièces justificatives (factures, bons de commande, procès-verbaux "
+        "de réception et attestations de service fait) sont jointes au présent dossier et tenues à la disposition "
+        "des services.");
+    for (const auto& [old, text] : {std::pair{QStringLiteral("Matériel et mobilier"), chapter},
+                                    std::pair{QStringLiteral("Mobilier de bureau"), title}})
+        rows::Exec(QStringLiteral("UPDATE FNM SET INTITULE=:T WHERE INTITULE=:O"), {{"T", text}, {"O", old}});
+    ASSERT_TRUE(DM->CommitWork());
+    const qint64 orders = Sheet(QStringLiteral("0002"), SheetObject::Expense, SheetOrigin::PaymentOrders,
+                                rows::Money("200"), obs);
+    OrderOnSheet(orders, 1, 2);
+    const qint64 copied = Sheet(QStringLiteral("0003"), SheetObject::Economy, SheetOrigin::Transfer,
+                                rows::Money("700"), obs);
+    struct Case {
+        const char* form;
+        std::function<std::unique_ptr<rpt::PreparedPages>()> print;
+    };
+    const Case cases[] = {
+        {"orders, white paper", [&] { return Print<TfrmRptFEDep_Regul>(orders); }},
+        {"orders, stationery", [&] { return Print<TfrmRptFEDep_Regul_PreImp>(orders); }},
+        {"copy, white paper", [&] { return Print<TfrmRptFEEco_Art_Regul>(copied); }},
+        {"copy, stationery", [&] { return Print<TfrmRptFEEco_Art_Regul_PreImp>(copied); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        const auto pages = c.print();
+        ASSERT_EQ(pages->count(), 1);
+        const rpt::Page& page = pages->page(0);
+        ExpectPrintedWhole(page, QStringLiteral("dblChap"), chapter);
+        ExpectPrintedWhole(page, QStringLiteral("dblArt"), title);
+        ExpectPrintedWhole(page, QStringLiteral("lObs"), obs);
+        EXPECT_DOUBLE_EQ(page.item(QStringLiteral("dblArt"))->font.pointSizeF(),
+                         page.item(QStringLiteral("dblChap"))->font.pointSizeF());
+    }
 }

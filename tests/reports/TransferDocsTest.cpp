@@ -408,6 +408,64 @@ TEST_F(TransferDocsTest, AdviceAndCardDebitThePostalAccountForThePostalCentreOnl
     }
 }
 
+// A bank and agency, or a name, longer than their line on the advice wrap
+// within their box before they shrink: two lines of the smallest size hold
+// the whole text where one line would end with the ellipsis; a name that
+// fits keeps its line and its size. The reduced card's bank line does the
+// same above its rule.
+TEST_F(TransferDocsTest, AdviceBankAgencyAndNamePrintWholeOnTwoLinesRatherThanCut)
+{
+    const QString bankName = QStringLiteral("BANQUE DE L'AGRICULTURE ET DU DÉV. RURAL");
+    const QString agencyName = QStringLiteral("BADR Aïn Témouchent Centre Ville 123");
+    agency = Scalar(QStringLiteral("INSERT INTO AGENCE (ID_AGENCE, LIBELLE) VALUES (0, '") + agencyName +
+                        QStringLiteral("')"),
+                    QStringLiteral("SELECT MAX(ID_AGENCE) FROM AGENCE"));
+    const QString bankText = bankName + QStringLiteral(" - ") + agencyName;
+    const QString longName = QStringLiteral("OFFICE NATIONAL DES OEUVRES UNIVERSITAIRES ET DES EQUIPEMENTS PEDAGOGIQUES");
+    const qint64 bank = Bank(bankName);
+    const int order = Order(96, {rows::Expense(ExpenseKind::Mission, mission,
+                                               Ben(longName, QStringLiteral("1"), BeneficiaryType::Supplier, bank),
+                                               Money("10")),
+                                 rows::Expense(ExpenseKind::Mission, mission,
+                                               Ben(QStringLiteral("ZIANI"), QStringLiteral("2"),
+                                                   BeneficiaryType::Employee, bank),
+                                               Money("20"))});
+
+    // Whole, on as many lines as given, none cut, inside its box.
+    const auto expectWhole = [](const rpt::Page& page, const char* control, const QString& text, int lines) {
+        SCOPED_TRACE(control);
+        const rpt::PageItem* item = page.item(QString::fromLatin1(control));
+        ASSERT_NE(item, nullptr);
+        EXPECT_FALSE(item->text.contains(rpt::Ellipsis)) << item->text.toStdString();
+        EXPECT_EQ(QString(item->text).replace(QLatin1Char('\n'), QLatin1Char(' ')), text);
+        EXPECT_EQ(item->text.count(QLatin1Char('\n')) + 1, lines) << item->text.toStdString();
+        EXPECT_GE(item->font.pointSizeF(), rpt::MinFontPoints);
+        ExpectTextsInTheirBoxes(page, {QString::fromLatin1(control)});
+    };
+    TfrmRptOrdVirMission advice;
+    advice.NoMdt = QStringLiteral("0096");
+    advice.DateMdt = QStringLiteral("05/03/2024");
+    const auto pages = Print(advice, order);
+    ASSERT_EQ(pages->count(), 2);
+    const rpt::Page& office = pages->pages[0];
+    expectWhole(office, "lBnq", bankText, 2);
+    expectWhole(office, "lNom1", longName, 2);
+    expectWhole(office, "lNom", longName, 1);
+    const rpt::Page& ziani = pages->pages[1];
+    expectWhole(ziani, "lNom1", QStringLiteral("ZIANI"), 1);
+    EXPECT_DOUBLE_EQ(ziani.item(QStringLiteral("lNom1"))->font.pointSizeF(), 9);
+
+    TfrmRptOrdVirMis_FB card;
+    const auto cards = Print(card, order);
+    ASSERT_EQ(cards->count(), 1);
+    for (int i = 0; i < 2; ++i) {
+        const rpt::PageItem* item = cards->pages[0].item(QStringLiteral("lBnq"), i);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(QString(item->text).replace(QLatin1Char('\n'), QLatin1Char(' ')), bankText);
+    }
+    ExpectTextsInTheirBoxes(cards->pages[0], {QStringLiteral("lBnq")});
+}
+
 TEST_F(TransferDocsTest, MissionAdvicesOnePerLineOnTheirOwnPageOfTheStationery)
 {
     const qint64 zed = Ben(QStringLiteral("ZERROUK"), QStringLiteral("Z-1"), BeneficiaryType::Employee);
