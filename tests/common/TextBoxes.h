@@ -40,3 +40,22 @@ inline void ExpectPrintedWhole(const rpt::Page& page, const QString& control, co
     EXPECT_EQ(QString(item->text).replace(QLatin1Char('\n'), QLatin1Char(' ')), text);
     ExpectTextsInTheirBoxes(page, {control});
 }
+
+// Texts longer than the boxes of a sheet's budget line and observation: a
+// chapter title of two lines at the design's size, and an observation of over
+// 420 characters.
+inline QString LongChapterTitle()
+{
+    return QStringLiteral("Dépenses de fonctionnement des services de la faculté, des départements "
+                          "d'enseignement, des laboratoires de recherche et des bibliothèques");
+}
+
+inline QString LongObservation()
+{
+    return QStringLiteral(
+        "Régularisation des dépenses engagées au titre des travaux pratiques et des sorties pédagogiques du second "
+        "semestre, conformément à la décision du conseil de faculté et aux instructions du contrôleur financier "
+        "relatives au contrôle a posteriori ; les pièces justificatives (factures, bons de commande, procès-verbaux "
+        "de réception et attestations de service fait) sont jointes au présent dossier et tenues à la disposition "
+        "des services.");
+}

@@ -403,18 +403,12 @@ TEST_F(CommitmentSheetTest, TheBudgetLineBlockAndTheObservationStayInTheirZone)
 // so there they wrap, then shrink (the three titles in one size).
 TEST_F(CommitmentSheetTest, LongTitlesAndObservationWrapThenShrinkRatherThanBeingCut)
 {
-    const QString chapter = QStringLiteral("Dépenses de fonctionnement des services de la faculté, des départements "
-                                           "d'enseignement, des laboratoires de recherche et des bibliothèques");
+    const QString chapter = LongChapterTitle();
     const QString article = QStringLiteral("Fournitures, matériels consommables, produits d'entretien et petits "
                                            "équipements destinés aux laboratoires pédagogiques");
     const QString paragraph = QStringLiteral("Pièces de rechange, fournitures et accessoires pour le matériel "
                                              "pédagogique et scientifique des laboratoires des départements");
-    const QString obs = QStringLiteral(
-        "Régularisation des dépenses engagées au titre des travaux pratiques et des sorties pédagogiques du second "
-        "semestre, conformément à la décision du conseil de faculté et aux instructions du contrôleur financier "
-        "relatives au contrôle a posteriori ; les pièces justificatives (factures, bons de commande, procès-verbaux "
-        "de réception et attestations de service fait) sont jointes au présent dossier et tenues à la disposition "
-        "des services.");
+    const QString obs = LongObservation();
     ASSERT_GE(obs.size(), 420);
     for (const auto& [old, title] : {std::pair{QStringLiteral("Matériel et mobilier"), chapter},
                                      std::pair{QStringLiteral("Mobilier de bureau"), article},

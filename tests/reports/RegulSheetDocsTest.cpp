@@ -393,16 +393,10 @@ TEST_F(RegulSheetDocsTest, TheStationeryFormsPrintInTheirBoxesUnlessALayoutIsSto
 // shrink them (the titles in one size) rather than cut them.
 TEST_F(RegulSheetDocsTest, LongTitlesAndObservationPrintWholeOnEveryForm)
 {
-    const QString chapter = QStringLiteral("Dépenses de fonctionnement des services de la faculté, des départements "
-                                           "d'enseignement, des laboratoires de recherche et des bibliothèques");
+    const QString chapter = LongChapterTitle();
     const QString title = QStringLiteral("Pièces de rechange, fournitures et accessoires pour le matériel pédagogique "
                                          "et scientifique des laboratoires - Personnel enseignant et technique");
-    const QString obs = QStringLiteral(
-        "Régularisation des dépenses engagées au titre des travaux pratiques et des sorties pédagogiques du second "
-        "semestre, conformément à la décision du conseil de faculté et aux instructions du contrôleur financier "
-        "relatives au contrôle a posteriori ; les pièces justificatives (factures, bons de commande, procès-verbaux "
-        "de réception et attestations de service fait) sont jointes au présent dossier et tenues à la disposition "
-        "des services.");
+    const QString obs = LongObservation();
     for (const auto& [old, text] : {std::pair{QStringLiteral("Matériel et mobilier"), chapter},
                                     std::pair{QStringLiteral("Mobilier de bureau"), title}})
         rows::Exec(QStringLiteral("UPDATE FNM SET INTITULE=:T WHERE INTITULE=:O"), {{"T", text}, {"O", old}});
