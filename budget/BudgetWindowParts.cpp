@@ -1,6 +1,7 @@
 #include "budget/BudgetWindowParts.h"
 
 #include "budget/BudgetStore.h"
+#include "budget/UFindImput.h"
 #include "core/Guard.h"
 #include "core/MessageBox.h"
 #include "data/Codes.h"
@@ -9,6 +10,7 @@
 #include "reports/budget/URptFEEco_Chap.h"
 #include "reports/budget/URptFEEco_Chap_PreImp.h"
 #include "ui/FormKit.h"
+#include "ui/QueryTableModel.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -113,4 +115,21 @@ TBudgetPrintLine PrintLineOf(const TBudgetLineRow& line)
     p.title = line.intitule.trimmed();
     p.mtBs = line.bs;
     return p;
+}
+
+bool FindAskedBudgetLine(QWidget* window, QueryTableModel* lines)
+{
+    const std::optional<TImputation> typed = AskImputation(window);
+    if (!typed)
+        return false;
+    const int row = FindImputationRow(*typed, lines->rowCount(), [lines](int r) {
+        const TBudgetLineRow line = TBudgetStore::LineOf(lines->row(r));
+        return TImputation{line.chap, line.art, line.par};
+    });
+    if (row < 0) {
+        ShowInfo(QStringLiteral("Imputation introuvable !"));
+        return false;
+    }
+    lines->setCurrentRow(row);
+    return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Pieces shared by the budget list and the allocation window: the four print
-// items of the budget sheets and the buttons that end their tool bars.
+// items of the budget sheets, the buttons that end their tool bars and their
+// search of a budget line.
 
 #include "money/Currency.h"
 
@@ -15,6 +16,7 @@ class QAction;
 class QBoxLayout;
 class QPushButton;
 class QWidget;
+class QueryTableModel;
 
 // The print items of a budget line, in both print menus of a window; the
 // documents connect them.
@@ -54,3 +56,9 @@ struct TBudgetTrailingButtons {
     QPushButton* close = nullptr;
 };
 TBudgetTrailingButtons AddBudgetTrailingButtons(QWidget* parent, QBoxLayout* bar);
+
+// "Chercher": asks a chapter, an article and a paragraph, and makes the first
+// of the budget-line rows of `lines` that has them current. True when a row
+// was found; "Imputation introuvable !" when none has them, and false, as on
+// a cancelled dialog.
+bool FindAskedBudgetLine(QWidget* window, QueryTableModel* lines);

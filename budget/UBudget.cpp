@@ -15,7 +15,6 @@
 #include "budget/BudgetWindowParts.h"
 #include "budget/BudgetRules.h"
 #include "budget/BudgetStore.h"
-#include "budget/UFindImput.h"
 #include "budget/UTotChap.h"
 #include "controls/NumEdit.h"
 
@@ -415,19 +414,8 @@ void TfrmBudget::btnCancelClick()
 
 void TfrmBudget::btnFindClick()
 {
-    const std::optional<TImputation> typed = AskImputation(this);
-    if (!typed)
-        return;
-    const int row = FindImputationRow(*typed, m_lines->rowCount(), [this](int r) {
-        const TBudgetLineRow line = TBudgetStore::LineOf(m_lines->row(r));
-        return TImputation{line.chap, line.art, line.par};
-    });
-    if (row < 0) {
-        ShowInfo(QStringLiteral("Imputation introuvable !"));
-        return;
-    }
-    m_lines->setCurrentRow(row);
-    ShowBudgetLine();
+    if (FindAskedBudgetLine(this, m_lines))
+        ShowBudgetLine();
 }
 
 void TfrmBudget::mnTotChapClick()

@@ -10,7 +10,6 @@
 #include "refdata/UListFNM.h"
 #include "budget/BudgetWindowParts.h"
 #include "budget/UBudget.h"
-#include "budget/UFindImput.h"
 #include "budget/UTotChap.h"
 
 #include <QAction>
@@ -192,18 +191,7 @@ void TfrmListBudget::btnModifClick()
 
 void TfrmListBudget::btnFindClick()
 {
-    const std::optional<TImputation> typed = AskImputation(this);
-    if (!typed)
-        return;
-    const int row = FindImputationRow(*typed, m_model->rowCount(), [this](int r) {
-        const TBudgetLineRow line = TBudgetStore::LineOf(m_model->row(r));
-        return TImputation{line.chap, line.art, line.par};
-    });
-    if (row < 0) {
-        ShowInfo(QStringLiteral("Imputation introuvable !"));
-        return;
-    }
-    m_model->setCurrentRow(row);
+    FindAskedBudgetLine(this, m_model);
 }
 
 void TfrmListBudget::mnDotChapClick()
