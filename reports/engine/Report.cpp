@@ -283,6 +283,7 @@ struct Run::Impl {
         DataText* cell = nullptr;
         double design = 0;
         double page = 0;
+        bool planned = false;   // measured by the page's plan
         std::vector<ColumnPrint> prints;
     };
     std::vector<ColumnCell> columnCells;
@@ -410,7 +411,7 @@ void Run::Impl::startColumns()
                 auto* cell = static_cast<DataText*>(control.get());
                 if (cell->columnFloor() > 0) {
                     cell->setFontSize(cell->columnPoints());
-                    columnCells.push_back({cell, cell->columnPoints(), cell->columnPoints(), {}});
+                    columnCells.push_back({cell, cell->columnPoints(), cell->columnPoints(), false, {}});
                 }
             }
 }
@@ -431,8 +432,10 @@ void Run::Impl::planColumns()
     std::vector<ColumnCell*> cells;
     for (const auto& control : detail->controls())
         if (control->enabled())
-            if (ColumnCell* c = columnCell(*control))
+            if (ColumnCell* c = columnCell(*control)) {
+                c->planned = true;
                 cells.push_back(c);
+            }
     const double room = bodyBottom - y;
     const double below = childrenHeight(*detail);
     const double least = detail->height() + below;
@@ -487,7 +490,8 @@ void Run::Impl::fitColumns(const Band& band)
 {
     if (columnCells.empty())
         return;
-    // The rows the page's size was planned for fit it already.
+    // The rows the page's size was planned for fit it already, in the cells
+    // the plan measured (a cell its band turns on later is checked row by row).
     const bool planned = &band == detail && mode == Mode::Rows && row < plannedEnd;
     for (const auto& control : band.controls()) {
         if (!control->enabled())
@@ -497,7 +501,7 @@ void Run::Impl::fitColumns(const Band& band)
             continue;
         if (c->cell->font().pointSizeF() != c->page)
             c->cell->setFontSize(c->page);
-        if (planned)
+        if (planned && c->planned)
             continue;
         // A size that fits the value fits it smaller: only a value that does
         // not fit makes the page's cells smaller.
@@ -530,6 +534,7 @@ void Run::Impl::refitColumns()
             redo.push_back({print.first, print.count, std::move(scratch.items)});
         }
         c.prints.clear();
+        c.planned = false;
         c.page = c.design;
         if (c.cell->font().pointSizeF() != c.page)
             c.cell->setFontSize(c.page);
@@ -993,6 +998,17 @@ std::unique_ptr<PreparedPages> Run::takePages()
     auto pages = std::move(d->out);
     d->out = std::make_unique<PreparedPages>();
     d->page = nullptr;
+    // What the column cells remember of the page taken goes with it: the next
+    // page starts from the design size and plans again.
+    for (Impl::ColumnCell& c : d->columnCells) {
+        c.prints.clear();
+        c.planned = false;
+        c.page = c.design;
+        if (c.cell->font().pointSizeF() != c.page)
+            c.cell->setFontSize(c.page);
+    }
+    d->columnsPlanned = false;
+    d->plannedEnd = -1;
     return pages;
 }
 

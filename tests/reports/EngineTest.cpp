@@ -643,6 +643,38 @@ TEST(ReportEngine, AValueTooWideShrinksTheCellsOfItsOwnPageOnly)
     }
 }
 
+// A column cell the detail band turns on for some rows only is not in the
+// page's plan made at its first row: a value too wide for it still shrinks
+// the cell before it would end with "...".
+TEST(ReportEngine, ACellTurnedOnForOneRowShrinksItsValue)
+{
+    const QString word = QStringLiteral("ETABLISSEMENTPUBLICADMINISTRATIFDESOEUVRESUNIVERSITAIRES");
+    std::vector<std::vector<db::Value>> values;
+    for (int i = 0; i < 10; ++i)
+        values.push_back({db::Value(QStringLiteral("SARL Alpha %1").arg(i)), db::Value(i == 5 ? word : QString())});
+    rpt::TableRows rows(QStringList{QStringLiteral("NOM"), QStringLiteral("NOTE")}, std::move(values));
+    rpt::Report report(QStringLiteral("RptListe"));
+    report.setPage(A4());
+    rpt::Band* detail = report.addBand(BandKind::Detail, QStringLiteral("det"), 18);
+    rpt::DataText* name = detail->addDataText(QStringLiteral("dbNom"), {10, 1, 200, 16}, QStringLiteral("NOM"));
+    name->setFontSize(9);
+    name->setShrinkWithColumn(rpt::MinFontPoints);
+    rpt::DataText* note = detail->addDataText(QStringLiteral("dbNote"), {220, 1, 340, 16}, QStringLiteral("NOTE"));
+    note->setFontSize(9);
+    note->setShrinkWithColumn(rpt::MinFontPoints);
+    detail->onBeforePrint = [&](rpt::Band&, bool&) {
+        note->setEnabled(!db::toText(report.value(QStringLiteral("NOTE"))).isEmpty());
+    };
+    report.setRows(&rows);
+    const auto pages = report.prepare();
+    ASSERT_EQ(pages->count(), 1);
+    const rpt::Page& page = pages->page(0);
+    ASSERT_EQ(page.textsOf(QStringLiteral("dbNote")), QStringList{word});
+    EXPECT_LT(page.item(QStringLiteral("dbNote"))->font.pointSizeF(), 9);
+    EXPECT_DOUBLE_EQ(page.item(QStringLiteral("dbNom"))->font.pointSizeF(), 9);
+    ExpectTextsInTheirBoxes(page);
+}
+
 // A band's frame reaches as far as its frame width (a table narrower than
 // the page), else across the band.
 TEST(ReportEngine, ABandsFrameEndsAtItsWidth)
