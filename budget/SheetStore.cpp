@@ -549,6 +549,20 @@ std::optional<TRecommitted> TSheetStore::Recommitted(qint64 idCancelled)
                         q.asString(QStringLiteral("NO_ENG")).trimmed()};
 }
 
+QString TSheetStore::ChangedSinceCancelled(qint64 idCancelled)
+{
+    db::Query q(DM->LURDO, QStringLiteral("SELECT FIRST 1 D.NO_DEPENSE FROM DET_ENG L "
+                                          "JOIN ENT_ENG S ON S.ID_ENG=L.ID_ENG "
+                                          "JOIN DEPENSE D ON D.ID_DEPENSE=L.ID_DETAIL "
+                                          "WHERE L.ID_ENG=:ID_ENG AND L.OBJET=:OBJET AND "
+                                          "(D.MONTANT<>L.MONTANT OR COALESCE(D.ID_FNM, -1)<>COALESCE(S.ID_FNM, -1)) "
+                                          "ORDER BY L.NOLINE"));
+    q.setParam(QStringLiteral("ID_ENG"), idCancelled);
+    q.setParam(QStringLiteral("OBJET"), toDb(LineObject::Expense));
+    q.open();
+    return q.isEmpty() ? QString() : q.asString(QStringLiteral("NO_DEPENSE")).trimmed();
+}
+
 void TSheetStore::LockSheetExpenses(qint64 idEng)
 {
     db::Query q(DM->LURDO, QStringLiteral("SELECT ID_DEPENSE FROM DEPENSE WHERE ID_DEPENSE IN "
@@ -651,6 +665,13 @@ std::optional<TRecommitted> TSheetStore::DeleteCancellation(qint64 idEng, qint64
         LockSheetExpenses(idCancelled);
         if (std::optional<TRecommitted> again = Recommitted(idCancelled))
             return again;
+        // A freed expense may have been given another amount or budget line:
+        // the sheet back in force would count it as it was.
+        const QString changed = ChangedSinceCancelled(idCancelled);
+        if (!changed.isEmpty())
+            throw TRefusalError(QStringLiteral("La dépense N° ") + changed
+                                + QStringLiteral(" de la fiche annulée a été modifiée depuis son désengagement !\r"
+                                                 "Suppression impossible."));
         db::Query q(DM->LURDO, QStringLiteral("UPDATE ENT_ENG SET STATUT=:IN_FORCE WHERE ID_ENG=:ID_ENG AND "
                                               "STATUT=:STATUT"));
         q.setParam(QStringLiteral("IN_FORCE"), SheetInForce);

@@ -186,6 +186,9 @@ public:
     // An expense of the cancelled sheet that stands on another sheet that is
     // not cancelled (read in the caller's transaction); nothing when none.
     std::optional<TRecommitted> Recommitted(qint64 idCancelled);
+    // The number of the first expense of a cancelled sheet whose amount or
+    // budget line is no longer the one the sheet holds; empty when none.
+    QString ChangedSinceCancelled(qint64 idCancelled);
 
     // Writes (inside the caller's write operation). The cancelled sheet is
     // locked before it is read. Insert and update refuse (return false, the
@@ -207,7 +210,8 @@ public:
     // nothing when deleted. The cancelled sheet and its expenses are locked
     // before the other sheets are read. Refused too (TRefusalError naming
     // the sheet) while a regularisation sheet holds the cancellation, decided
-    // with the cancellation locked.
+    // with the cancellation locked, and while a freed expense has since been
+    // given another amount or budget line (TRefusalError naming the expense).
     std::optional<TRecommitted> DeleteCancellation(qint64 idEng, qint64 idCancelled);
 
 private:

@@ -184,6 +184,42 @@ TEST_F(CancellationTest, DeletionRefusedOnceAFreedExpenseIsCommittedAgain)
     EXPECT_EQ(frm->IdEng, id);
 }
 
+// Deleting a cancellation is refused once an expense it freed has been given
+// another amount or budget line: the commitment back in force would count it
+// as it was, on a line that no longer holds it.
+TEST_F(CancellationTest, DeletionRefusedOnceAFreedExpenseIsChanged)
+{
+    const struct {
+        const char* name;
+        QString change;
+        db::Value value;
+    } cases[] = {{"amount", QStringLiteral("UPDATE DEPENSE SET MONTANT=:V WHERE ID_DEPENSE=:ID"), db::Value(Money("250"))},
+                 {"budget line", QStringLiteral("UPDATE DEPENSE SET ID_FNM=:V WHERE ID_DEPENSE=:ID"), db::Value(other)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int i = int(&c - cases);
+        const qint64 cancelled = sheets[4 + i];
+        auto frm = Open();
+        Enter(*frm, cancelled);
+        frm->btnPost->click();
+        const qint64 id = frm->IdEng;
+        ASSERT_EQ(Statut(cancelled), id);
+        const Currency committed = Committed(line);
+        rows::Exec(c.change, {{QStringLiteral("V"), c.value}, {QStringLiteral("ID"), expenses[4 + i]}});
+        DM->CommitWork();
+
+        messages->clear();
+        frm->btnDelete->click();
+        EXPECT_EQ(messages->texts().last(), QStringLiteral("La dépense N° F-%1 de la fiche annulée a été modifiée depuis "
+                                                           "son désengagement !\rSuppression impossible.")
+                                                .arg(4 + i));
+        EXPECT_EQ(Statut(cancelled), id);
+        EXPECT_EQ(CommittedInt(QStringLiteral("SELECT COUNT(*) FROM ENT_ENG WHERE ID_ENG=:ID"), id), 1);
+        EXPECT_EQ(Committed(line), committed);
+        EXPECT_EQ(frm->IdEng, id);
+    }
+}
+
 // What is refused stores nothing: a save before a commitment is chosen, a
 // number older than an earlier-numbered sheet's date, a sheet cancelled
 // meanwhile, a failure of the engine half-way through the save.
