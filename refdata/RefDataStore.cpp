@@ -545,8 +545,26 @@ void TNomenclatureStore::Update(const TBudgetLineEntry& line)
     ExecOnRow(q);
 }
 
+TVerdict TNomenclatureStore::DeleteRefusal(qint64 idFnm)
+{
+    const Usage usage = UsageOf(idFnm);
+    if (usage.expenses)
+        return TRefusal{QStringLiteral("Des dépenses ont été saisies pour cette Imputation !\rSuppression impossible.")};
+    if (usage.budget)
+        return TRefusal{QStringLiteral("Un budget a été mis en place pour cette imputation !\rSuppression impossible.")};
+    // A heading goes only when no line stands under it.
+    if (usage.linesUnder)
+        return TRefusal{QStringLiteral("Des imputations figurent sous cet en-tête !\rSuppression impossible.")};
+    return std::nullopt;
+}
+
 void TNomenclatureStore::Delete(qint64 idFnm)
 {
+    // Decided again on the codes and the line locked: the line may have been
+    // given an expense, a sheet, a budget or lines under it since it was asked.
+    LockCodes(idFnm);
+    if (const TVerdict refusal = DeleteRefusal(idFnm))
+        throw TRefusalError(*refusal);
     db::Query& q = KeptStatement(m_delete, QStringLiteral("DELETE FROM FNM WHERE ID_FNM=:ID_FNM"));
     q.setParam(QStringLiteral("ID_FNM"), idFnm);
     ExecOnRow(q);

@@ -196,6 +196,11 @@ public:
     // A new line, created and changed today by the current user; its key.
     qint64 Insert(const TBudgetLineEntry& line);
     void Update(const TBudgetLineEntry& line);
+    // Why the line may not be deleted: it is in use (UsageOf), each use with
+    // its message; nothing when it may.
+    TVerdict DeleteRefusal(qint64 idFnm);
+    // Locks the codes and the line, then refuses (TRefusalError) what
+    // DeleteRefusal refuses; otherwise deletes the line.
     void Delete(qint64 idFnm);
 
 private:

@@ -19,15 +19,6 @@
 #include <QPushButton>
 #include <QTableView>
 
-namespace {
-
-const QString ExpenseRefusal =
-    QStringLiteral("Des dépenses ont été saisies pour cette Imputation !\rSuppression impossible.");
-const QString BudgetRefusal =
-    QStringLiteral("Un budget a été mis en place pour cette imputation !\rSuppression impossible.");
-const QString HeadingRefusal = QStringLiteral("Des imputations figurent sous cet en-tête !\rSuppression impossible.");
-
-} // namespace
 
 TDropDownBox::TDropDownBox(QWidget* parent) : QComboBox(parent)
 {
@@ -52,41 +43,19 @@ void TDropDownBox::hidePopup()
     QMetaObject::invokeMethod(this, &TDropDownBox::CloseUp, Qt::QueuedConnection);
 }
 
-bool BudgetLineDeletable(qint64 idFnm)
-{
-    TNomenclatureStore::Usage usage;
-    {
-        TWaitCursor wait;
-        usage = TNomenclatureStore().UsageOf(idFnm);
-    }
-    if (usage.expenses) {
-        ShowMessageBox(ExpenseRefusal, mtWarning, MsgButton::OK);
-        return false;
-    }
-    if (usage.budget) {
-        ShowMessageBox(BudgetRefusal, mtWarning, MsgButton::OK);
-        return false;
-    }
-    // A heading goes only when no line stands under it.
-    if (usage.linesUnder) {
-        ShowMessageBox(HeadingRefusal, mtWarning, MsgButton::OK);
-        return false;
-    }
-    return true;
-}
-
 bool DeleteBudgetLine(qint64 idFnm)
 {
-    // Before the question, and again inside the deleting transaction with
-    // the codes and the line locked: the line may have been given an expense,
-    // a sheet, a budget or lines under it while it was asked.
-    return BudgetLineDeletable(idFnm)
-        && ConfirmAndDelete(QStringLiteral("Etes-vous sûr de vouloir supprimer cette imputation ?"),
-                            [idFnm] { TNomenclatureStore().Delete(idFnm); },
-                            [idFnm] {
-                                TNomenclatureStore().LockCodes(idFnm);
-                                return !BudgetLineDeletable(idFnm);
-                            });
+    // Refused, as a warning, while the line is in use; asked again by the
+    // store with the codes and the line locked, since the line may have been
+    // put to use while the question was on screen.
+    TNomenclatureStore lines;
+    TVerdict refusal;
+    {
+        TWaitCursor wait;
+        refusal = lines.DeleteRefusal(idFnm);
+    }
+    return ConfirmAndDeleteUnless(refusal, QStringLiteral("Etes-vous sûr de vouloir supprimer cette imputation ?"),
+                                  [&] { lines.Delete(idFnm); }, mtWarning);
 }
 
 TfrmListFNM::TfrmListFNM(QWidget* parent) : TRefListForm(Options{}, parent)

@@ -74,7 +74,6 @@ private:
 
 // Shared by the nomenclature list and record: refuses, with its message, a
 // budget line that still has expenses, salary lines, commitment or
-// regularisation sheets, transfers or a budget. True when the line is free.
-bool BudgetLineDeletable(qint64 idFnm);
-// Asks the confirmation and deletes a free budget line in one operation.
+// regularisation sheets, transfers, a budget or lines under it; otherwise asks
+// the confirmation and deletes it in one operation. True when it was deleted.
 bool DeleteBudgetLine(qint64 idFnm);

@@ -19,30 +19,11 @@
 // ---------------------------------------------------------------------------
 // Small shared pieces
 
-bool ConfirmAndDelete(const QString& question, const std::function<void()>& deletion,
-                      const std::function<bool()>& refusedNow)
-{
-    if (!AskConfirmation(question))
-        return false;
-    TWaitCursor wait;
-    TWriteGuard write;
-    if (refusedNow && refusedNow())
-        return false;
-    deletion();
-    try {
-        write.Commit();
-    } catch (const TRefusalError& refused) {
-        // The commit refused: the user is told, nothing was deleted.
-        ShowRefusal(refused.refusal(), nullptr);
-        return false;
-    }
-    return true;
-}
-
-bool ConfirmAndDeleteUnless(const TVerdict& refusal, const QString& question, const std::function<void()>& deletion)
+bool ConfirmAndDeleteUnless(const TVerdict& refusal, const QString& question, const std::function<void()>& deletion,
+                            int refusalType)
 {
     if (refusal) {
-        ShowRefusal(*refusal, nullptr);
+        ShowRefusal(*refusal, nullptr, refusalType);
         return false;
     }
     if (!AskConfirmation(question))
@@ -53,7 +34,7 @@ bool ConfirmAndDeleteUnless(const TVerdict& refusal, const QString& question, co
         deletion();
         write.Commit();
     } catch (const TRefusalError& refused) {
-        ShowRefusal(refused.refusal(), nullptr);
+        ShowRefusal(refused.refusal(), nullptr, refusalType);
         return false;
     } catch (const EAbort&) {
         return false;

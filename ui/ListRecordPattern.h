@@ -29,22 +29,16 @@ class QPushButton;
 class QToolButton;
 class QVBoxLayout;
 
-// Asks `question`; on Yes runs `deletion` (a store's delete) as one committed
-// operation. True when the row was deleted; false on No and when the commit
-// was refused (the user has been told, the row is still there).
-// `refusedNow`, when given, runs first inside the deleting transaction and
-// says (having told the user why) that the row may no longer go: what was
-// checked before the question may have changed while it was asked. Nothing
-// is deleted then, and the answer is false.
-bool ConfirmAndDelete(const QString& question, const std::function<void()>& deletion,
-                      const std::function<bool()>& refusedNow = {});
-// The same for a row a store may refuse to delete (a row something uses, a
-// user the program keeps): `refusal`, the store's verdict read before the
-// question, is shown as information and nothing is asked; `deletion`, the
-// store's delete, decides again on the row it locks inside the deleting
-// transaction and throws its refusal (TRefusalError), shown as information
-// once the transaction is rolled back. True when the row was deleted.
-bool ConfirmAndDeleteUnless(const TVerdict& refusal, const QString& question, const std::function<void()>& deletion);
+// Asks whether a row is to be deleted, for a row a store may refuse to delete
+// (a row something uses, a user the program keeps): `refusal`, the store's
+// verdict read before the question, is shown (a box of `refusalType`) and
+// nothing is asked; on Yes to `question`, `deletion`, the store's delete, runs
+// as one committed operation, decides again on the row it locks inside the
+// deleting transaction and throws its refusal (TRefusalError), shown the same
+// way once the transaction is rolled back. True when the row was deleted;
+// false on No and on a refusal (the user has been told, the row is there).
+bool ConfirmAndDeleteUnless(const TVerdict& refusal, const QString& question, const std::function<void()>& deletion,
+                            int refusalType = mtInformation);
 
 // A row tint for every even row (1-based) of the grid.
 QueryTableModel::RowTint EvenRowTint(const QColor& color);
