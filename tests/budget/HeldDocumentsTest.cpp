@@ -459,6 +459,63 @@ TEST_F(HeldDocumentsTest, ASheetWhoseExpenseIsPaidIsNotCancelled)
               QStringList{QStringLiteral("1:%1").arg(second)});
 }
 
+// A cancellation's deletion and a change of an expense it freed at the same
+// moment never both commit: the sheet back in force would hold the expense as
+// it was. Whichever runs first, the other meets it in progress; a change
+// stored first refuses the deletion, naming the expense.
+TEST_F(HeldDocumentsTest, ACancellationsDeletionAndAChangeOfAFreedExpenseNeverBothCommit)
+{
+    const auto change = [](qint64 id) {
+        TExpenseStore expenses;
+        TExpense e = *expenses.LockExpense(id);
+        e.amount = Money("150");
+        if (expenses.HeldChange(e))
+            throw TRefusalError(QStringLiteral("held"));
+        expenses.UpdateExpense(e);
+    };
+    const auto amount = [this](qint64 id) {
+        return CommittedMoney(QStringLiteral("SELECT MONTANT FROM DEPENSE WHERE ID_DEPENSE=:ID"), id);
+    };
+
+    // B changes the expense while A deletes the cancellation.
+    const qint64 freed = Invoice("100");
+    qint64 cancelled = 0;
+    const qint64 cancellation = Cancellation({freed}, &cancelled);
+    const QString number = CommittedText(QStringLiteral("SELECT NO_DEPENSE FROM DEPENSE WHERE ID_DEPENSE=:ID"), freed);
+    b->Hold([&] { change(freed); });
+    EXPECT_EQ(Outcome([&] { TSheetStore().DeleteCancellation(cancellation, cancelled); }), InProgress);
+    b->CommitHeld();
+    EXPECT_EQ(Outcome([&] { TSheetStore().DeleteCancellation(cancellation, cancelled); }),
+              QStringLiteral("La dépense N° ") + number.trimmed()
+                  + QStringLiteral(" de la fiche annulée a été modifiée depuis son désengagement !\r"
+                                   "Suppression impossible."));
+    EXPECT_EQ(CommittedInt(QStringLiteral("SELECT STATUT FROM ENT_ENG WHERE ID_ENG=:ID"), cancelled), cancellation);
+    EXPECT_EQ(amount(freed), Money("150"));
+
+    // A deletes another cancellation while B changes its expense: B meets A's
+    // deletion in progress; once it is stored the expense is held again.
+    const qint64 second = Invoice("100");
+    qint64 secondCancelled = 0;
+    const qint64 secondCancellation = Cancellation({second}, &secondCancelled);
+    std::optional<TWriteGuard> deleting(std::in_place);
+    EXPECT_FALSE(TSheetStore().DeleteCancellation(secondCancellation, secondCancelled));
+    b->Run([&] {
+        try {
+            TWriteGuard write;
+            change(second);
+            ADD_FAILURE() << "B's change went through A's deletion";
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.isConflict()) << e.message().toStdString();
+        }
+    });
+    deleting->Commit();
+    deleting.reset();
+    EXPECT_EQ(CommittedInt(QStringLiteral("SELECT STATUT FROM ENT_ENG WHERE ID_ENG=:ID"), secondCancelled),
+              SheetInForce);
+    EXPECT_EQ(amount(second), Money("100"));
+    EXPECT_EQ(Outcome([&] { change(second); }), QStringLiteral("held"));
+}
+
 // A transfer's sheets are written again or deleted only while each is the
 // last of its line, decided with the lines locked: a transfer's deletion and
 // a new commitment sheet on one of its lines at the same moment never both
