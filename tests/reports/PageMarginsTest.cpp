@@ -7,6 +7,7 @@
 #include "common/DocumentFixture.h"
 #include "common/SheetRows.h"
 #include "reports/DocumentRegistry.h"
+#include "reports/PageSetupCheck.h"
 #include "reports/ReportForm.h"
 #include "reports/budget/URptEtVir.h"
 #include "reports/budget/URptFEEco_Art.h"
@@ -82,14 +83,7 @@ const PageCase Pages[] = {
 
 void ExpectSetup(const rpt::PageSetup& setup, const PageCase& c)
 {
-    EXPECT_EQ(setup.paper, c.paper);
-    EXPECT_EQ(setup.orientation, c.orientation);
-    EXPECT_DOUBLE_EQ(setup.length, c.length);
-    EXPECT_DOUBLE_EQ(setup.width, c.width);
-    EXPECT_DOUBLE_EQ(setup.margins.top, c.margins.top);
-    EXPECT_DOUBLE_EQ(setup.margins.bottom, c.margins.bottom);
-    EXPECT_DOUBLE_EQ(setup.margins.left, c.margins.left);
-    EXPECT_DOUBLE_EQ(setup.margins.right, c.margins.right);
+    ExpectPageSetup(setup, c.paper, c.orientation, c.length, c.width, c.margins);
 }
 
 const PageCase& PageOf(const char* unit)
