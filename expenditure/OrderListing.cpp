@@ -80,23 +80,30 @@ TLineOrders TOrderListing::OrdersOfLine(qint64 idFnm)
     section.setParam(QStringLiteral("ID_FNM"), idFnm);
     section.open();
     line.salary = !section.isEmpty() && section.asInt(QStringLiteral("SECTION")) == 1;
-    // A salary line's amounts are in the imputations of the orders' salary
-    // expenses; any other line is the budget line of the expenses themselves.
+    // An order pays the line by the order lines of its invoices, missions and
+    // other expenses charged to the line, and by the line's shares of its
+    // salary expenses (their imputation rows): the payments the financial
+    // situation counts on the line, here summed per order.
     db::Query q(DM->LURDO,
-                line.salary ? QStringLiteral("SELECT A.ID_MDT, SUM(B.MONTANT) AS MT_IMPUT FROM DET_MDT A "
-                                             "JOIN DET_SALAIRE B ON B.ID_DEPENSE=A.ID_DETAIL "
-                                             "WHERE B.TYPE_DET=:IMPUTATION AND B.ID_DETAIL=:ID_FNM GROUP BY A.ID_MDT")
-                            : QStringLiteral("SELECT DISTINCT A.ID_MDT FROM DET_MDT A "
-                                             "JOIN DEPENSE B ON B.ID_DEPENSE=A.ID_DETAIL WHERE B.ID_FNM=:ID_FNM"));
+                QStringLiteral("SELECT X.ID_MDT, SUM(X.MT) AS MT_IMPUT FROM ("
+                               "  SELECT D.ID_MDT, D.MONTANT AS MT FROM DEPENSE E "
+                               "  JOIN DET_MDT D ON D.ID_DETAIL=E.ID_DEPENSE "
+                               "  WHERE E.ID_FNM=:ID_FNM AND E.TYPE_DEPENSE IN (:INVOICE, :MISSION) "
+                               "  UNION ALL "
+                               "  SELECT D.ID_MDT, S.MONTANT AS MT FROM DET_SALAIRE S "
+                               "  JOIN DET_MDT D ON D.ID_DETAIL=S.ID_DEPENSE "
+                               "  WHERE S.TYPE_DET=:IMPUTATION AND S.ID_DETAIL=:ID_FNM) X "
+                               "GROUP BY X.ID_MDT"));
     q.setParam(QStringLiteral("ID_FNM"), idFnm);
-    if (line.salary)
-        q.setParam(QStringLiteral("IMPUTATION"), toDb(SalaryLineType::Imputation));
+    q.setParam(QStringLiteral("INVOICE"), toDbValue(ExpenseKind::Invoice));
+    q.setParam(QStringLiteral("MISSION"), toDbValue(ExpenseKind::Mission));
+    q.setParam(QStringLiteral("IMPUTATION"), toDb(SalaryLineType::Imputation));
     q.open();
     line.orders.reserve(q.rowCount());
     for (int r = 0; r < q.rowCount(); ++r) {
         const qint64 id = db::toInt(q.at(r, 0));
         line.orders.insert(id);
-        if (line.salary && !db::isNull(q.at(r, 1)))
+        if (!db::isNull(q.at(r, 1)))
             line.amounts.insert(id, db::toCurrency(q.at(r, 1)));
     }
     return line;

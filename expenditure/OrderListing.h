@@ -4,10 +4,12 @@
 // filter dialog applied to the fetched rows. Shared by the listing window, its
 // printed listing and the dispatch slips' list of orders.
 //
-// Filtered on a budget line, the listing keeps the orders holding an expense
-// of that line; on a salary line (section 1, whose amounts are kept in the
-// salary expenses' imputations) the column LIB_MONTANT ("Mt Imput.") then
-// holds, for each order, the sum of that line's imputations in its expenses.
+// Filtered on a budget line, the listing keeps the orders that pay an expense
+// of that line: an invoice, mission or other expense charged to it, or a
+// salary expense with a share on it (its imputations). On a line of section 1
+// the column LIB_MONTANT ("Mt Imput.") then holds, for each order, what it puts
+// on the line: the order lines of those expenses and the line's shares of its
+// salary expenses, as the financial situation counts the line's payments.
 
 #include "core/Refusal.h"
 #include "data/ListingRows.h"
@@ -26,7 +28,7 @@ using TOrderCriteria = TFilterCriteria;
 struct TLineOrders {
     bool salary = false;                 // a line of section 1
     QSet<qint64> orders;
-    QHash<qint64, Currency> amounts;     // salary lines: the line's share of each order
+    QHash<qint64, Currency> amounts;     // what each order puts on the line
 };
 
 class TOrderListing {
@@ -51,10 +53,11 @@ public:
     // in `total` the sum of their amounts.
     static TListingRows RowsOf(const TListingRows& rows, const QSet<qint64>& keys, Currency& total);
 
-    // The orders of a budget line, each set read in one statement.
+    // The orders of a budget line with what each puts on it, in one statement.
     static TLineOrders OrdersOfLine(qint64 idFnm);
-    // LIB_MONTANT of every row: the line's share of the order for a salary
-    // line (NULL when the order has none), else the order's amount.
+    // LIB_MONTANT of every row: for a line of section 1 what the order puts
+    // on the line (NULL when the order pays nothing on it), else the order's
+    // amount.
     static void SetLineAmounts(TListingRows& rows, const std::optional<TLineOrders>& line);
     // The rows the criteria keep; null when none applies. `line` holds the
     // orders of the chosen budget line when the criteria choose one.

@@ -13,12 +13,14 @@ TfrmRptDecVir::TfrmRptDecVir()
 {
     Param(QStringLiteral("IdVir"), IdVir);
     rpt::Report& r = report();
-    r.setPage(rpt::PageSetup::Standard(rpt::Paper::A4, QPageLayout::Portrait, {20, 20, 20, 20}));
+    r.setPage(rpt::PageSetup::Standard(rpt::Paper::A4, QPageLayout::Portrait, {8, 5, 20, 10}));
     r.onBeforePrint = [this] { m_amount = TransferredAmount(IdVir); };
 
     // The band prints once; its text is the page's height at least and goes
     // on over the next pages when longer.
-    const QSizeF body(rpt::MmToPx(210 - 40), rpt::MmToPx(297 - 40));
+    const rpt::PageSetup& page = r.page();
+    const QSizeF body(rpt::MmToPx(page.width - page.margins.left - page.margins.right),
+                      rpt::MmToPx(page.length - page.margins.top - page.margins.bottom));
     rpt::Band* detail = r.addBand(rpt::BandKind::Summary, QStringLiteral("bdDetail"), int(body.height()));
     rpt::RichText* text = detail->addRichText(QStringLiteral("myRichText"), {0, 0, int(body.width()), int(body.height())});
     text->setAutoStretch(true);

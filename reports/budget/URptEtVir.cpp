@@ -8,11 +8,12 @@
 
 namespace {
 
-// The columns: chapter, article, paragraph, title and the three amounts.
-constexpr int ColLeft[] = {0, 70, 120, 170, 600, 750, 900};
-constexpr int ColRight = 1050;
-constexpr int AmountWidth = 150;
-constexpr int TitleWidth = 430;
+// The columns: chapter, article, paragraph, title and the three amounts,
+// across the 267 mm (1009 pixels) between the page's margins.
+constexpr int ColLeft[] = {0, 70, 120, 170, 560, 708, 856};
+constexpr int ColRight = 1004;
+constexpr int AmountWidth = 148;
+constexpr int TitleWidth = 390;
 
 QString Quote()
 {
@@ -83,7 +84,7 @@ TfrmRptEtVir::~TfrmRptEtVir() = default;
 void TfrmRptEtVir::BuildDesign()
 {
     rpt::Report& r = report();
-    r.setPage(rpt::PageSetup::Standard(rpt::Paper::A4, QPageLayout::Landscape, rpt::Margins{10, 10, 10, 10}));
+    r.setPage(rpt::PageSetup::Standard(rpt::Paper::A4, QPageLayout::Landscape, rpt::Margins{10, 0, 20, 10}));
     r.setFont(QFont(QStringLiteral("Arial"), 10));
 
     const auto label = [](rpt::Band* band, const char* name, const QRect& rect, const QString& caption = QString(),

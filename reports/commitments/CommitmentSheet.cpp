@@ -14,13 +14,12 @@ namespace {
 const QString MinistryCode = QStringLiteral("ES");
 const QString ServiceCode = QStringLiteral("FD");
 
-// The right half of the white-paper form starts here; the pre-printed form
-// places the same fields at the same place of the sheet, its margins being
-// 5 mm further left and 5 mm lower.
+// The right half of the white-paper form starts here; the stationery places
+// the same fields at the place of the sheet where the white commitment sheet
+// prints them.
 constexpr int Right = 765;
-constexpr int PrePrintedDx = 19;
-constexpr int PrePrintedDy = -19;
 
+// The white band, as high as the page's height within its margins allows.
 constexpr int WhiteBandHeight = 1080;
 constexpr int PrePrintedBandHeight = 1060;
 constexpr int FirstRowTop = sheetdoc::TableFirstTop;
@@ -363,17 +362,22 @@ RowPlacement PlaceRows(Presentation presentation, bool depense, int rows, int st
     return rows <= 23 ? RowPlacement{FirstRowTop, 33, 10} : RowPlacement{FirstRowTop, 29, 9};
 }
 
-QRect At(Presentation presentation, const QRect& whitePaper)
+QRect At(const rpt::Report& report, Presentation presentation, const QRect& whitePaper)
 {
     if (presentation == Presentation::WhitePaper)
         return whitePaper;
-    return whitePaper.translated(PrePrintedDx, PrePrintedDy);
+    const rpt::Margins& margins = report.page().margins;
+    QRect placed = whitePaper.translated(qRound(rpt::MmToPx(WhiteCommitmentMargins.left - margins.left)),
+                                         qRound(rpt::MmToPx(WhiteCommitmentMargins.top - margins.top)));
+    if (placed.left() < 0)
+        placed.setLeft(0);
+    return placed;
 }
 
 rpt::Label* AddRowLabel(rpt::Band* band, Presentation presentation, const QString& name, const QRect& whitePaper,
                         Qt::Alignment alignment, bool wrap)
 {
-    rpt::Label* l = band->addLabel(name, At(presentation, whitePaper));
+    rpt::Label* l = band->addLabel(name, At(band->report(), presentation, whitePaper));
     l->setAlignment(alignment);
     l->setWordWrap(wrap);
     return l;
@@ -439,19 +443,19 @@ QString TCommitmentSheetForm::NaturePrefix() const
                                                                             : QStringLiteral("lFact");
 }
 
-rpt::Band* sheetdoc::BuildSheetPage(rpt::Report& r, Presentation presentation)
+rpt::Band* sheetdoc::BuildSheetPage(rpt::Report& r, Presentation presentation, const rpt::Margins& margins)
 {
     const bool white = presentation == Presentation::WhitePaper;
-    r.setPage(rpt::PageSetup::Standard(rpt::Paper::A3, QPageLayout::Landscape,
-                                       white ? rpt::Margins{5, 5, 7, 18} : rpt::Margins{10, 5, 2, 0}));
+    r.setPage(rpt::PageSetup::Standard(rpt::Paper::A3, QPageLayout::Landscape, margins));
     r.setFont(QFont(QStringLiteral("Arial"), 10));
-    rpt::Band* band =
-        r.addBand(rpt::BandKind::Detail, QStringLiteral("bdDetail"), white ? WhiteBandHeight : PrePrintedBandHeight);
+    const int room = int(rpt::MmToPx(r.page().length - margins.top - margins.bottom));
+    rpt::Band* band = r.addBand(rpt::BandKind::Detail, QStringLiteral("bdDetail"),
+                                std::min(white ? WhiteBandHeight : PrePrintedBandHeight, room));
 
     // Positions are those of the white-paper form; the pre-printed form moves
     // them to the same place of the sheet.
     const auto at = [&](int left, int top, int width, int height) {
-        return sheetdoc::At(presentation, QRect(left, top, width, height));
+        return sheetdoc::At(r, presentation, QRect(left, top, width, height));
     };
 
     enum Style { Plain = 0, Bold = 1, Underline = 2, Italic = 4, Centre = 8, RightAlign = 16, Wrap = 32 };
@@ -589,7 +593,11 @@ rpt::Band* sheetdoc::BuildSheetPage(rpt::Report& r, Presentation presentation)
 void TCommitmentSheetForm::BuildDesign()
 {
     const bool white = m_presentation == Presentation::WhitePaper;
-    rpt::Band* band = sheetdoc::BuildSheetPage(report(), m_presentation);
+    // The commitment sheet on white paper keeps margins of its own.
+    const bool whiteCommitment = white && m_series == sheetdoc::Series::Commitments;
+    rpt::Band* band = sheetdoc::BuildSheetPage(report(), m_presentation,
+                                               whiteCommitment ? sheetdoc::WhiteCommitmentMargins
+                                                               : sheetdoc::SheetMargins);
     if (m_series == sheetdoc::Series::RegulOrders) {
         // On both papers, and so in the layout editor for the stationery.
         for (const char* name : {"lCapChap", "dbChap", "lTiretChap", "dblChap", "lCapArt", "dbArt", "lTiretArt",
@@ -597,7 +605,7 @@ void TCommitmentSheetForm::BuildDesign()
             if (rpt::Control* c = report().find(QString::fromLatin1(name)))
                 c->setTop(c->top() + RegulHeadingShift);
         rpt::Label* heading = band->addLabel(QStringLiteral("LibRegul"),
-                                             sheetdoc::At(m_presentation, QRect(Right + 10, RegulHeadingTop, 718, 18)),
+                                             sheetdoc::At(report(), m_presentation, QRect(Right + 10, RegulHeadingTop, 718, 18)),
                                              RegulHeading);
         heading->setBold(true);
         heading->setFontSize(9);

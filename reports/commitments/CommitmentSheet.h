@@ -126,19 +126,31 @@ struct RowPlacement {
 // `rows` is the number of rows printed; `storedTop` the pre-printed form's top of lFact1.
 RowPlacement PlaceRows(Presentation presentation, bool depense, int rows, int storedTop);
 
+// The margins of the sheets' A3 pages (top, bottom, left, right, mm): the
+// commitment sheet on white paper; the other white sheets and the stationery
+// of the commitment and regularisation sheets; the stationery of the budget
+// and chapter sheets.
+inline constexpr rpt::Margins WhiteCommitmentMargins{5, 5, 7, 18};
+inline constexpr rpt::Margins SheetMargins{10, 5, 2, 0};
+inline constexpr rpt::Margins BudgetStationeryMargins{10, 5, 10, 3};
+
 // The page the sheets of a budget line share (the commitment sheet, the
 // budget and transfer sheets by article, the chapter's recapitulative sheet),
-// A3 landscape, in one page-high detail band: on white paper the frames, the
-// fixed texts and the value labels; on stationery the value labels only.
-// The rows of the left-hand table are each document's own (AddRowLabel).
-rpt::Band* BuildSheetPage(rpt::Report& report, Presentation presentation);
+// A3 landscape within `margins`, in one page-high detail band: on white paper
+// the frames, the fixed texts and the value labels; on stationery the value
+// labels only. The rows of the left-hand table are each document's own
+// (AddRowLabel).
+rpt::Band* BuildSheetPage(rpt::Report& report, Presentation presentation, const rpt::Margins& margins);
 // The top of the left-hand table's first row, and where its rows end on
 // white paper (above the total's frame).
 inline constexpr int TableFirstTop = 120;
 inline constexpr int TableRowsBottom = 884;
-// A rectangle of the white-paper form, moved to the same place of the
-// stationery (whose margins differ).
-QRect At(Presentation presentation, const QRect& whitePaper);
+// A rectangle of the white-paper form of `report`'s presentation: on the
+// stationery, moved to the place of the sheet where the white commitment
+// sheet prints it, whatever the report's margins, and kept within the band
+// (a rectangle that would start left of it starts at its edge and ends where
+// it did).
+QRect At(const rpt::Report& report, Presentation presentation, const QRect& whitePaper);
 // A label of the left-hand table at its white-paper rectangle.
 rpt::Label* AddRowLabel(rpt::Band* band, Presentation presentation, const QString& name, const QRect& whitePaper,
                         Qt::Alignment alignment = Qt::AlignLeft, bool wrap = false);

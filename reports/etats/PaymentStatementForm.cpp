@@ -118,13 +118,17 @@ TPaymentStatementForm::TPaymentStatementForm(const Design& design)
                                             {x - 1, 0, 2, design.rowHeight}, rpt::Shape::Form::VertLine);
         rule->setStretchWithBand(true);
         m_rules.push_back(rule);
+        // A text wraps within its cell before its column shrinks (an amount
+        // keeps to one line); in the statements whose rows grow, the row
+        // takes the lines it needs, in the others a text's cell takes the
+        // row's height, where two lines of the smallest size fit.
+        const bool roomy = !grows && !c.amount;
         rpt::Label* cell = detail->addLabel(QStringLiteral("l") + QString::fromLatin1(c.field),
-                                            {x + CellMargin, 3, c.width - 2 * CellMargin, design.rowHeight - 5});
+                                            {x + CellMargin, roomy ? 2 : 3, c.width - 2 * CellMargin,
+                                             design.rowHeight - (roomy ? 3 : 5)});
         cell->setAlignment(c.align);
         cell->setFontSize(CellPoints);
         cell->setBold(c.amount);
-        // A text wraps within its cell (an amount keeps to one line); in the
-        // statements whose rows grow, the row takes the lines it needs.
         cell->setWordWrap(!c.amount);
         cell->setAutoStretch(grows && !c.amount);
         m_cells.push_back(cell);

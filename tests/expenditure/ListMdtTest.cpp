@@ -3,6 +3,7 @@
 // each order, the search by number, the deletes it refuses and allows as the
 // orders stand when the user clicks, the order window it opens, and its
 // printed listing.
+#include "budget/SituationStore.h"
 #include "common/DocumentFixture.h"
 #include "common/PreviewDriver.h"
 #include "common/ProgramFolder.h"
@@ -10,6 +11,7 @@
 #include "data/RowCriteria.h"
 #include "expenditure/OrderListing.h"
 #include "expenditure/OrderStore.h"
+#include "expenditure/UBord_Mdt.h"
 #include "expenditure/UFilterMdt.h"
 #include "expenditure/UListMdt.h"
 #include "expenditure/UMandat.h"
@@ -161,6 +163,70 @@ TEST_F(ListMdtTest, TheFilterKeepsWhatItsCriteriaSayAndASalaryLineShowsItsShareO
     EXPECT_EQ(QStringLiteral("300.00"), frm->Rows()->displayText(0, 3));
 }
 
+// A salary line of section 1 is also the budget line of invoices and missions
+// paid by orders: filtered on it, the listing, the dispatch slips' list of
+// orders and the printed listing show those orders too, each with what it puts
+// on the line (its expenses' order lines and the line's salary shares), and
+// their total is what the financial situation counts as paid on the line.
+TEST_F(ListMdtTest, ASalaryLineListsTheOrdersOfTheExpensesChargedToItWithWhatEachPutsOnIt)
+{
+    const qint64 invoice = rows::Expense(ExpenseKind::Invoice, salary, alpha, Money("80"));
+    const qint64 elsewhere = rows::Expense(ExpenseKind::Invoice, line, alpha, Money("40"));
+    const qint64 o14 = Order(QStringLiteral("0014"), QDate(2024, 5, 2), {invoice, elsewhere});
+    const qint64 mission = rows::Expense(ExpenseKind::Mission, salary, beta, Money("20"));
+    Write([&] { TOrderStore().AddLine(o12, mission, Money("20")); });
+
+    TOrderCriteria f = TOrderCriteria::Reset();
+    f.imput = true;
+    f.idFnm = salary;
+    const auto shown = [](const QueryTableModel& m) {
+        QStringList out;
+        for (int r = 0; r < m.rowCount(); ++r)
+            out << m.row(r).asString(QStringLiteral("NO_MDT")).trimmed() + QLatin1Char(' ')
+                       + m.displayText(r, 2) + QLatin1Char(' ') + m.displayText(r, 3);
+        return out;
+    };
+
+    auto frm = Open();
+    frm->ApplyFilter(f);
+    ASSERT_TRUE(frm->SalaryLine());
+    EXPECT_EQ((QStringList{"0014 120.00 80.00", "0012 320.00 270.25"}), shown(*frm->Rows()));
+    EXPECT_EQ(QStringLiteral("2 Mandats"), frm->stBar->Panel(2));
+
+    TfrmBord_Mdt slips;
+    slips.show();
+    slips.ApplyFilter(f);
+    EXPECT_EQ((QStringList{"0012 320.00 270.25", "0014 120.00 80.00"}), shown(*slips.Rows()));
+
+    // What the situation counts as paid on the line over the year.
+    TSituationRequest request;
+    request.view = svSection1;
+    request.start = QDate(2024, 1, 1);
+    request.end = QDate(2024, 12, 31);
+    request.today = request.end;
+    Currency paid;
+    for (const TSituationRow& row : TSituationStore(DM->LURDO).LineRows(request))
+        if (row.idFnm == salary)
+            paid = row.pmt;
+    EXPECT_EQ(Money("350.25"), paid);
+
+    // The printed listing, from the window and from the print tool's parameter.
+    TfrmRptListMdt fromWindow;
+    fromWindow.ImputCaption = TOrderListing::BudgetLineCaption(salary);
+    fromWindow.UseListing(*frm->Rows());
+    TfrmRptListMdt standalone;
+    standalone.ReadListing = ReadOrderListing;
+    ASSERT_TRUE(standalone.SetParameter(QStringLiteral("IdFnm"), QString::number(salary)));
+    for (TfrmRptListMdt* form : {&fromWindow, &standalone}) {
+        const rpt::Page p = form->Prepare()->page(0);
+        EXPECT_EQ((QStringList{"0014", "0012"}), p.textsOf(QStringLiteral("dbNoMdt")));
+        EXPECT_EQ((QStringList{"80.00", "270.25"}), p.textsOf(QStringLiteral("dbLibMontant")));
+        EXPECT_EQ(QStringList{paid.formatMoney()}, p.textsOf(QStringLiteral("lTotMtImput")));
+        EXPECT_EQ(QStringList{QStringLiteral("440.00")}, p.textsOf(QStringLiteral("lTotMontant")));
+    }
+    EXPECT_EQ(o14, frm->Rows()->row(0).asInt(QStringLiteral("ID_MDT")));
+}
+
 TEST_F(ListMdtYearTest, TheFilterOnTheFetchedRowsEqualsTheSqlConditionsOnAGeneratedYear)
 {
     fill::Options o;
@@ -174,6 +240,13 @@ TEST_F(ListMdtYearTest, TheFilterOnTheFetchedRowsEqualsTheSqlConditionsOnAGenera
     fill::FillYear(DM->LURDO, o);
     rows::Exec(QStringLiteral("UPDATE ENT_MDT SET DATE_MDT = NULL WHERE MOD(ID_MDT, 23) = 0"));
     rows::Exec(QStringLiteral("UPDATE ENT_MDT SET NO_MDT = 'A' || MOD(ID_MDT, 10) WHERE MOD(ID_MDT, 41) = 0"));
+    // Some invoices and missions charged to the salary lines of section 1.
+    rows::Exec(QStringLiteral("UPDATE DEPENSE E SET ID_FNM = (SELECT FIRST 1 S.ID_DETAIL FROM DET_SALAIRE S "
+                              "WHERE S.TYPE_DET=:T AND MOD(S.ID_DET_SAL, 5)=MOD(E.ID_DEPENSE, 5) ORDER BY S.ID_DET_SAL) "
+                              "WHERE E.TYPE_DEPENSE IN (:INVOICE, :MISSION) AND MOD(E.ID_DEPENSE, 4)=0"),
+               {{"T", toDbValue(SalaryLineType::Imputation)},
+                {"INVOICE", toDbValue(ExpenseKind::Invoice)},
+                {"MISSION", toDbValue(ExpenseKind::Mission)}});
     DM->CommitWork();
 
     // The per-row form the listing replaces: the conditions written in SQL
@@ -245,26 +318,41 @@ TEST_F(ListMdtYearTest, TheFilterOnTheFetchedRowsEqualsTheSqlConditionsOnAGenera
         EXPECT_LT(shown.size(), m.totalRowCount());
     }
 
-    // The orders of a line and a salary line's share, against the per-order sums.
-    db::Query lines(DM->LURDO, QStringLiteral("SELECT ID_FNM, SECTION FROM FNM WHERE ART <> '' ORDER BY ID_FNM"));
-    lines.open();
-    int salaryLines = 0;
-    for (int r = 0; r < lines.rowCount(); ++r) {
-        const qint64 idFnm = db::toInt(lines.at(r, 0));
-        const TLineOrders of = TOrderListing::OrdersOfLine(idFnm);
-        ASSERT_EQ(db::toInt(lines.at(r, 1)) == 1, of.salary);
+    // The orders of every line and what each puts on it, summed over the dated
+    // orders, against the payments the financial situation counts on the line
+    // over the year (an order without a date falls outside every period).
+    QHash<qint64, bool> dated;
+    const auto idColumn = size_t(read.names.indexOf(QStringLiteral("ID_MDT")));
+    const auto dateColumn = size_t(read.names.indexOf(QStringLiteral("DATE_MDT")));
+    for (const std::vector<db::Value>& row : read.rows)
+        dated.insert(db::toInt(row[idColumn]), !db::isNull(row[dateColumn]));
+    TSituationRequest request;
+    request.view = svBothSections;
+    request.start = QDate(o.year, 1, 1);
+    request.end = QDate(o.year, 12, 31);
+    request.today = request.end;
+    int salaryLines = 0, expensesOnSalaryLines = 0;
+    for (const TSituationRow& situation : TSituationStore(DM->LURDO).LineRows(request)) {
+        if (situation.art.isEmpty())
+            continue;
+        SCOPED_TRACE(situation.idFnm);
+        const TLineOrders of = TOrderListing::OrdersOfLine(situation.idFnm);
+        Currency paid;
+        for (qint64 order : of.orders) {
+            ASSERT_TRUE(of.amounts.contains(order));
+            if (dated.value(order))
+                paid += of.amounts.value(order);
+        }
+        EXPECT_EQ(situation.pmt, paid);
         if (!of.salary)
             continue;
         ++salaryLines;
-        for (qint64 order : of.orders) {
-            const qint64 cents = rows::Scalar(QStringLiteral("SELECT CAST(SUM(S.MONTANT) * 100 AS BIGINT) FROM DET_MDT D "
-                                                             "JOIN DET_SALAIRE S ON S.ID_DEPENSE=D.ID_DETAIL "
-                                                             "WHERE D.ID_MDT=:M AND S.TYPE_DET=:T AND S.ID_DETAIL=:F"),
-                                              {{"M", order}, {"T", toDbValue(SalaryLineType::Imputation)}, {"F", idFnm}});
-            ASSERT_EQ(cents, of.amounts.value(order).raw() / 100);
-        }
+        expensesOnSalaryLines += int(rows::Scalar(QStringLiteral("SELECT COUNT(*) FROM DET_MDT D JOIN DEPENSE E ON "
+                                                                 "E.ID_DEPENSE=D.ID_DETAIL WHERE E.ID_FNM=:F"),
+                                                  {{"F", situation.idFnm}}));
     }
     EXPECT_GT(salaryLines, 0);
+    EXPECT_GT(expensesOnSalaryLines, 0);
 }
 
 TEST_F(ListMdtTest, TheSearchReadsTheTypedNumberAndPassesOverStoredNumbersThatAreNot)

@@ -211,11 +211,12 @@ TEST_F(Decision, ALongTemplateGoesOnOverPagesEveryLineWhole)
     const auto pages = Print(3);
     ASSERT_GE(pages->count(), 3) << pages->refusal.toStdString();
     QStringList lines;
-    const double bottom = rpt::MmToPx(297 - 20);
+    // Within the top margin of 8 mm and the bottom one of 5 mm.
+    const double bottom = rpt::MmToPx(297 - 5);
     for (int p = 0; p < pages->count(); ++p) {
         const rpt::PageItem* item = pages->page(p).item(QStringLiteral("myRichText"));
         ASSERT_NE(item, nullptr) << p;
-        EXPECT_NEAR(item->rect.top(), rpt::MmToPx(20), 0.5) << p;
+        EXPECT_NEAR(item->rect.top(), rpt::MmToPx(8), 0.5) << p;
         EXPECT_LE(item->rect.bottom(), bottom + 0.01) << p;
         lines += item->text.split(QLatin1Char('\n'));
     }
@@ -286,7 +287,8 @@ TEST_F(Decision, APictureOfAnAbsurdSizeIsDrawnWithinThePage)
         {"kilometres wide", "\\picwgoal32000\\pichgoal750\\picscalex5000", 1600000.0 / 750},
         {"both", "\\picwgoal30000\\pichgoal30000\\picscalex9000\\picscaley9000", 1.0},
     };
-    const double printableHeight = rpt::MmToPx(297 - 40);
+    // The page's height within its margins of 8 mm (top) and 5 mm (bottom).
+    const double printableHeight = rpt::MmToPx(297 - 13);
     AddTransfer(2);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -310,7 +312,7 @@ TEST_F(Decision, APictureOfAnAbsurdSizeIsDrawnWithinThePage)
         for (int p = 0; p < pages->count(); ++p) {
             const rpt::PageItem* part = pages->page(p).item(QStringLiteral("myRichText"));
             ASSERT_NE(part, nullptr);
-            EXPECT_LE(part->rect.bottom(), rpt::MmToPx(297 - 20) + 0.01);
+            EXPECT_LE(part->rect.bottom(), rpt::MmToPx(297 - 5) + 0.01);
             whole = whole || part->rect.height() >= image.height() - 1;
             printed += part->text;
         }

@@ -273,6 +273,54 @@ TEST_F(PaymentStatementsTest, RegistrationFeesCountOnlyTheirArticles)
     }
 }
 
+// A bank's name longer than its column wraps there before the column
+// shrinks: the statements that list the banks print it whole, on two lines,
+// inside its row.
+TEST_F(PaymentStatementsTest, ALongBankNamePrintsWholeOnTwoLines)
+{
+    const QString agriculture = QStringLiteral("BANQUE DE L'AGRICULTURE ET DU DÉV. RURAL");
+    const QString local = QStringLiteral("BANQUE DE DÉVELOPPEMENT LOCAL");
+    const qint64 ann = Person(QStringLiteral("ANN"), QStringLiteral("0001"));
+    const qint64 bob = Person(QStringLiteral("BOB"), QStringLiteral("0002"));
+    rows::Write([&] {
+        for (const auto& [ben, name] : {std::pair{ann, agriculture}, std::pair{bob, local}}) {
+            rows::Exec(QStringLiteral("INSERT INTO BANQUE (ID_BANQUE, RS) VALUES (0, :RS)"), {{"RS", name}});
+            rows::Exec(QStringLiteral("UPDATE BENEF SET ID_BANQUE=(SELECT MAX(ID_BANQUE) FROM BANQUE) WHERE ID_BEN=:ID"),
+                       {{"ID", ben}});
+        }
+    });
+    rows::PaymentOrder(47, {Line(ExpenseKind::Mission, fees, ann, "100"), Line(ExpenseKind::Mission, leave, bob, "200")});
+    const std::function<std::unique_ptr<TPaymentStatementForm>()> statements[] = {
+        [] { return std::make_unique<TfrmRptEtatPCongeSc>(); },
+        [] { return std::make_unique<TfrmRptEtatPAllocEt>(); },
+    };
+    for (const auto& make : statements) {
+        std::unique_ptr<TPaymentStatementForm> form = make();
+        SCOPED_TRACE(form->report().name().toStdString());
+        form->IdMdt = 47;
+        const auto pages = form->Prepare();
+        ASSERT_EQ(pages->count(), 1);
+        const rpt::Page& page = pages->page(0);
+        ExpectTextsInTheirBoxes(page);
+        QStringList printed;
+        for (int i = 0; i < 2; ++i) {
+            const rpt::PageItem* bank = page.item(QStringLiteral("lBnq"), i);
+            ASSERT_NE(bank, nullptr);
+            const QStringList lines = bank->text.split(QLatin1Char('\n'));
+            printed << lines.join(QLatin1Char(' '));
+            if (i == 0) {
+                EXPECT_EQ(lines.size(), 2);
+            }
+            // Inside its row, between the rules.
+            const rpt::PageItem* rule = page.item(QStringLiteral("shRegleBnq"), i);
+            ASSERT_NE(rule, nullptr);
+            EXPECT_GE(bank->rect.top(), rule->rect.top());
+            EXPECT_LE(rpt::TextExtent(*bank).bottom(), rule->rect.top() + form->report().band(rpt::BandKind::Detail)->height());
+        }
+        EXPECT_EQ(printed, QStringList({agriculture, local}));
+    }
+}
+
 // The column rules of a page of more than 35 missions: the first row's reach
 // 35 rows down, each next row's one row less, never below the page's last
 // row nor shorter than their own row; on the last page they stop at the last

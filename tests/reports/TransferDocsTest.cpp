@@ -11,6 +11,7 @@
 #include "core/Fonts.h"
 #include "core/GlobalState.h"
 #include "core/MessageBox.h"
+#include "reports/PageSetupCheck.h"
 #include "reports/ReportTestSupport.h"
 #include "reports/transfer/TransferPrint.h"
 #include "reports/transfer/URptOrdVir.h"
@@ -766,15 +767,7 @@ TEST_F(TransferDocsTest, EachFormPrintsOnItsPaperWithinItsMargins)
         }
         const auto pages = Print(*form, c.order);
         ASSERT_FALSE(pages->isEmpty()) << pages->refusal.toStdString();
-        const rpt::PageSetup& setup = pages->setup;
-        EXPECT_EQ(setup.paper, c.paper);
-        EXPECT_EQ(setup.orientation, QPageLayout::Portrait);
-        EXPECT_DOUBLE_EQ(setup.length, c.length);
-        EXPECT_DOUBLE_EQ(setup.width, c.width);
-        EXPECT_DOUBLE_EQ(setup.margins.top, c.margins.top);
-        EXPECT_DOUBLE_EQ(setup.margins.bottom, c.margins.bottom);
-        EXPECT_DOUBLE_EQ(setup.margins.left, c.margins.left);
-        EXPECT_DOUBLE_EQ(setup.margins.right, c.margins.right);
+        ExpectPageSetup(pages->setup, c.paper, QPageLayout::Portrait, c.length, c.width, c.margins);
 
         const double left = rpt::MmToPx(c.margins.left);
         const double right = rpt::MmToPx(c.width - c.margins.right);
