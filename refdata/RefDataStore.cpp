@@ -495,6 +495,38 @@ void TNomenclatureStore::LockReferredLine(qint64 idFnm)
                                          "rien n'a été enregistré."));
 }
 
+TVerdict TNomenclatureStore::ChargeRefusal(const TBudgetLineEntry& line)
+{
+    if (!IsChapterHeadingCode(line.art))
+        return std::nullopt;
+    return TRefusal{QStringLiteral("L'imputation ") + line.chap.trimmed()
+                    + QStringLiteral(" est un en-tête de chapitre : aucun montant ne peut y être imputé !\r"
+                                     "Veuillez sélectionner un article SVP.")};
+}
+
+void TNomenclatureStore::LockChargedLine(qint64 idFnm)
+{
+    LockReferredLine(idFnm);
+    RequireChargeable(idFnm);
+}
+
+void TNomenclatureStore::RequireChargeable(qint64 idFnm)
+{
+    if (idFnm <= 0)
+        return;
+    db::Query q(DM->LURDO, QStringLiteral("SELECT CHAP, ART FROM FNM WHERE ID_FNM=:ID_FNM"));
+    q.setParam(QStringLiteral("ID_FNM"), idFnm);
+    q.open();
+    if (q.isEmpty())
+        return;
+    TBudgetLineEntry line;
+    line.chap = q.asString(QStringLiteral("CHAP"));
+    line.art = q.asString(QStringLiteral("ART"));
+    q.close();
+    if (const TVerdict refusal = ChargeRefusal(line))
+        throw TRefusalError(*refusal);
+}
+
 namespace {
 
 void BindLine(db::Query& q, const TBudgetLineEntry& line)

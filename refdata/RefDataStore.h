@@ -191,6 +191,22 @@ public:
     // through the engine's update conflict. Nothing for no line (-1).
     static void LockReferredLine(qint64 idFnm);
 
+    // Why no amount may be charged to the line (an expense, a salary line's
+    // imputation, a commitment sheet, a transfer row, a regularisation
+    // sheet): a chapter heading, a line without an article
+    // (data/ChapterHeading.h), carries the chapter's totals and holds no
+    // amount of its own. Nothing for a line with an article.
+    static TVerdict ChargeRefusal(const TBudgetLineEntry& line);
+    // For a write that makes a row charge an amount to the line `idFnm`
+    // (none: -1): locks the line as LockReferredLine does, then refuses
+    // (TRefusalError) what ChargeRefusal refuses, decided on the line as
+    // stored now; nothing is written.
+    static void LockChargedLine(qint64 idFnm);
+    // The same refusal for a line the written row refers to already: that
+    // use keeps the line on its side of heading and article (CodeRefusal),
+    // so it is read without a lock.
+    static void RequireChargeable(qint64 idFnm);
+
     // Insert and Update lock the codes and the line, then refuse
     // (TRefusalError) a code that CodeRefusal refuses: nothing is written.
     // A new line, created and changed today by the current user; its key.

@@ -427,6 +427,48 @@ TEST_F(FNMTest, PickerFiltersByChapterRemembersItAndReturnsTheLine)
     EXPECT_EQ(IniReadString(IniPath, "LIST_FNM", "CHAP", "x"), "");
 }
 
+// A picker of the line an amount is charged to refuses a chapter heading,
+// however it is chosen, and stays open on it; other pickers (the listings'
+// filters) return it.
+TEST_F(FNMTest, APickerOfAChargedLineRefusesAChapterHeading)
+{
+    const QString refusal = QStringLiteral("L'imputation 22-14 est un en-tête de chapitre : aucun montant ne peut y "
+                                           "être imputé !\rVeuillez sélectionner un article SVP.");
+    const struct {
+        const char* way;
+        std::function<void(TfrmListFNM&)> choose;
+    } ways[] = {
+        {"OK", [](TfrmListFNM& p) { p.btnOk->click(); }},
+        {"Enter", [](TfrmListFNM& p) { PressKey(p.grdBudget, Qt::Key_Return); }},
+        {"double click",
+         [](TfrmListFNM& p) {
+             QWidget* cells = p.grdBudget->viewport();
+             const QPoint at = p.grdBudget->visualRect(p.grdBudget->currentIndex()).center();
+             QTest::mouseClick(cells, Qt::LeftButton, {}, at);
+             QTest::mouseDClick(cells, Qt::LeftButton, {}, at);
+         }},
+    };
+    for (const auto& w : ways) {
+        for (const bool charged : {true, false}) {
+            SCOPED_TRACE(std::string(w.way) + (charged ? " charged" : " filter"));
+            auto picker = OpenList(true);
+            picker->ChargedLine = charged;
+            picker->model()->locate({db::Value(LineKey("MATERIEL"))});
+            messages->clear();
+            w.choose(*picker);
+            EXPECT_EQ(picker->isVisible(), charged);
+            EXPECT_EQ(messages->texts(), charged ? QStringList{refusal} : QStringList());
+            EXPECT_EQ(picker->IdFnm, charged ? -1 : LineKey("MATERIEL"));
+            if (!charged)
+                continue;
+            picker->model()->locate({db::Value(LineKey("MOBILIER"))});
+            w.choose(*picker);
+            EXPECT_FALSE(picker->isVisible());
+            EXPECT_EQ(picker->IdFnm, LineKey("MOBILIER"));
+        }
+    }
+}
+
 // The list follows the chapter chosen in the open drop-down list at once, by
 // a click on it or by the arrows and Enter, the way Qt applies the choice.
 TEST_F(FNMTest, PickerFiltersOnTheChapterChosenByMouseOrByKeys)
