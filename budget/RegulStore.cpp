@@ -643,6 +643,14 @@ void TRegulStore::RemoveLine(qint64 idEng, LineObject objet, qint64 idDetail)
         renumber.exec();
     }
     SyncAmount(idEng);
+    if (rest.isEmpty()) {
+        // Nothing left to name: a copy forgets the document it copied.
+        db::Query forget(DM->LURDO, QStringLiteral("UPDATE ENT_ENG_REG SET ID_ORIGINE=:NONE, ID_ENG_REG=NULL "
+                                                   "WHERE ID_ENG=:ID_ENG"));
+        forget.setParam(QStringLiteral("NONE"), NoOriginRecord);
+        forget.setParam(QStringLiteral("ID_ENG"), idEng);
+        forget.exec();
+    }
 }
 
 void TRegulStore::CopySheet(qint64 idEng, qint64 idCopied, SheetOrigin kind)

@@ -161,7 +161,10 @@ public:
     void RenumberOrders(qint64 idEng, const QList<qint64>& idMdts);
     // Removes the one line pointing to `idDetail` (an order, or the copied
     // sheet's origin) and numbers the others 1..n in their order, in the
-    // same operation; the amount follows, the kind and the number stay.
+    // same operation; the amount follows, the kind and the number stay. A
+    // copy that loses its line names the copied document no more (ID_ORIGINE
+    // -1, no ID_ENG_REG): the line is what holds that document
+    // (documents/RegularisationHolds.h), which may go once it is removed.
     void RemoveLine(qint64 idEng, LineObject objet, qint64 idDetail);
     // Copies an ordinary sheet (`idCopied`, of origin `kind`) into the
     // regularisation sheet: header values and its one line. Refused when the

@@ -269,6 +269,33 @@ TEST_F(HeldDocumentsTest, ACopiedDocumentKeepsWhatTheRegularisationSheetCopied)
     EXPECT_TRUE(TransferRows(transfer).isEmpty());
 }
 
+// A copy whose line is removed names the copied document no more, in the
+// same operation: while the removal is in progress the document is still
+// held, once it is stored the document goes and nothing points to it.
+TEST_F(HeldDocumentsTest, ACopyThatLosesItsLineNamesNothingOnceItsDocumentGoes)
+{
+    qint64 cancelled = 0;
+    const qint64 cancellation = Cancellation({Invoice("100")}, &cancelled);
+    const qint64 copy = NewRegulSheet();
+    Write([&] { TRegulStore().CopySheet(copy, cancellation, SheetOrigin::Cancellation); });
+    const auto header = [&] {
+        return CommittedText(QStringLiteral("SELECT TRIM(NO_ENG) || '|' || ORIGINE || '|' || ID_FNM || '|' || ID_ORIGINE || "
+                                            "'|' || COALESCE(ID_ENG_REG, 0) FROM ENT_ENG_REG WHERE ID_ENG=:ID"),
+                             copy);
+    };
+    const QString kept = QStringLiteral("0002|1|%1|").arg(line);
+    EXPECT_EQ(header(), kept + QStringLiteral("%1|%2").arg(cancelled).arg(cancellation));
+
+    b->Hold([&] { TRegulStore().RemoveLine(copy, LineObject::Cancellation, cancelled); });
+    EXPECT_TRUE(Outcome([&] { TSheetStore().DeleteCancellation(cancellation, cancelled); })
+                    .startsWith(QStringLiteral("Ce désengagement figure sur la fiche de régularisation N° 0002")));
+    b->CommitHeld();
+    EXPECT_EQ(header(), kept + QStringLiteral("-1|0"));
+    EXPECT_EQ(Outcome([&] { TSheetStore().DeleteCancellation(cancellation, cancelled); }), QString());
+    EXPECT_EQ(Amount(cancellation), Currency());
+    EXPECT_EQ(CommittedInt(QStringLiteral("SELECT COUNT(*) FROM ENT_ENG WHERE ID_ENG=:ID"), cancellation), 0);
+}
+
 // A copy and a change of the copied document at the same moment: whichever
 // runs first, the other is told while it is in progress, and once it is
 // stored the other is refused.
