@@ -11,6 +11,7 @@
 #include "common/DocumentFixture.h"
 #include "common/PickerDriver.h"
 #include "common/SecondUser.h"
+#include "common/WriteOutcome.h"
 #include "common/SheetRows.h"
 #include "core/Refusal.h"
 #include "expenditure/ExpenseStore.h"
@@ -26,7 +27,6 @@ using rows::Write;
 
 namespace {
 
-const QString InProgress = QStringLiteral("in progress");
 QString HeadingRefusal(const char* chap = "22-01")
 {
     return QStringLiteral("L'imputation ") + QString::fromLatin1(chap)
@@ -53,23 +53,7 @@ protected:
         DocumentTest::TearDown();
     }
 
-    // One operation: "" when it committed, the refusal's text, or InProgress
-    // when another user's operation in progress holds a row it needs.
-    static QString Outcome(const std::function<void()>& write)
-    {
-        try {
-            TWriteGuard guard;
-            write();
-            guard.Commit();
-            return QString();
-        } catch (const TRefusalError& refused) {
-            return refused.refusal().message;
-        } catch (const db::DbError& e) {
-            if (e.isConflict())
-                return InProgress;
-            throw;
-        }
-    }
+    static QString Outcome(const std::function<void()>& write) { return WriteOutcome(write); }
 
     TExpense Invoice(qint64 idFnm, const char* amount) const
     {

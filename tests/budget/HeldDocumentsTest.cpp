@@ -13,6 +13,7 @@
 #include "common/DocumentFixture.h"
 #include "common/MessageRecorder.h"
 #include "common/SecondUser.h"
+#include "common/WriteOutcome.h"
 #include "common/SheetRows.h"
 #include "core/Refusal.h"
 #include "expenditure/ExpenseStore.h"
@@ -28,8 +29,6 @@ using rows::Money;
 using rows::Write;
 
 namespace {
-
-const QString InProgress = QStringLiteral("in progress");
 
 class HeldDocumentsTest : public DocumentTest {
 protected:
@@ -54,24 +53,7 @@ protected:
         DocumentTest::TearDown();
     }
 
-    // One operation of the user acting now: "" when it committed, the
-    // refusal's text, or InProgress when another user's operation in
-    // progress holds a row it needs. Nothing of a refused one is stored.
-    static QString Outcome(const std::function<void()>& write)
-    {
-        try {
-            TWriteGuard guard;
-            write();
-            guard.Commit();
-            return QString();
-        } catch (const TRefusalError& refused) {
-            return refused.refusal().message;
-        } catch (const db::DbError& e) {
-            if (e.isConflict())
-                return InProgress;
-            throw;
-        }
-    }
+    static QString Outcome(const std::function<void()>& write) { return WriteOutcome(write); }
 
     qint64 NewRegulSheet()
     {

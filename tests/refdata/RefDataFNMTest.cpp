@@ -7,6 +7,7 @@
 #include "RefDataSupport.h"
 
 #include "common/SecondUser.h"
+#include "common/WriteOutcome.h"
 #include "core/IniFile.h"
 #include "core/Refusal.h"
 #include "data/WriteGuard.h"
@@ -578,23 +579,7 @@ protected:
     {
         return [=] { TObservationStore().Insert(QString::fromLatin1(chap), {"B", "BS", "BSN", "VE", "VD"}); };
     }
-    // One operation: "" when it committed, the refusal's text, or "in
-    // progress" when another user's operation holds a row it needs.
-    static QString Outcome(const std::function<void()>& write)
-    {
-        try {
-            TWriteGuard guard;
-            write();
-            guard.Commit();
-            return QString();
-        } catch (const TRefusalError& refused) {
-            return refused.refusal().message;
-        } catch (const db::DbError& e) {
-            if (e.isConflict())
-                return QStringLiteral("in progress");
-            throw;
-        }
-    }
+    static QString Outcome(const std::function<void()>& write) { return WriteOutcome(write); }
 };
 
 } // namespace
@@ -636,7 +621,7 @@ TEST_F(FNMObservationsTest, AChapterLeftWhileItsObservationsAreSavedKeepsNoneBeh
     // The observations saved first: the code change waits, then carries them.
     const qint64 first = AddHeading("23-05");
     b.Hold(SaveObs("23-05"));
-    EXPECT_EQ(Outcome(Recode(first, "23-06")), "in progress");
+    EXPECT_EQ(Outcome(Recode(first, "23-06")), InProgress);
     b.CommitHeld();
     EXPECT_EQ(Outcome(Recode(first, "23-06")), QString());
     EXPECT_EQ(StoredObs(), QStringList{"23-06|B"});
@@ -653,7 +638,7 @@ TEST_F(FNMObservationsTest, AChapterLeftWhileItsObservationsAreSavedKeepsNoneBeh
     for (const auto& c : cases) {
         const qint64 line = AddHeading(c.chap);
         b.Hold(c.leave(line));
-        EXPECT_EQ(Outcome(SaveObs(c.chap)), "in progress") << c.change;
+        EXPECT_EQ(Outcome(SaveObs(c.chap)), InProgress) << c.change;
         b.CommitHeld();
         EXPECT_EQ(Outcome(SaveObs(c.chap)), QStringLiteral("Le chapitre ") + c.chap
                                                 + " n'existe plus dans la nomenclature : rien n'a été enregistré.")
