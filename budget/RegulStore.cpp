@@ -8,6 +8,7 @@
 #include "data/UDM.h"
 #include "db/Database.h"
 #include "documents/DocumentNumbers.h"
+#include "refdata/RefDataStore.h"
 
 #include <algorithm>
 
@@ -556,6 +557,7 @@ void TRegulStore::AddOrder(qint64 idEng, qint64 idFnm, qint64 idMdt)
     // A sheet's kind and line are fixed by its first line.
     if ((sheet->kind && *sheet->kind != SheetOrigin::PaymentOrders) || (sheet->idFnm > 0 && sheet->idFnm != idFnm))
         throw TRefusalError(QStringLiteral("Cette fiche ne régularise pas les mandats de cette imputation !"));
+    TNomenclatureStore::LockChargedLine(idFnm);
     LineNumbers numbers(*this, idFnm);
     numbers.Lock();
     // The order locked, then read again: its deletion (or a change of its
@@ -641,6 +643,14 @@ void TRegulStore::RemoveLine(qint64 idEng, LineObject objet, qint64 idDetail)
         renumber.exec();
     }
     SyncAmount(idEng);
+    if (rest.isEmpty()) {
+        // Nothing left to name: a copy forgets the document it copied.
+        db::Query forget(DM->LURDO, QStringLiteral("UPDATE ENT_ENG_REG SET ID_ORIGINE=:NONE, ID_ENG_REG=NULL "
+                                                   "WHERE ID_ENG=:ID_ENG"));
+        forget.setParam(QStringLiteral("NONE"), NoOriginRecord);
+        forget.setParam(QStringLiteral("ID_ENG"), idEng);
+        forget.exec();
+    }
 }
 
 void TRegulStore::CopySheet(qint64 idEng, qint64 idCopied, SheetOrigin kind)
@@ -673,6 +683,7 @@ void TRegulStore::CopySheet(qint64 idEng, qint64 idCopied, SheetOrigin kind)
         throw TRefusalError(QStringLiteral("Cette fiche ne régularise pas les fiches de ce type !"));
 
     // Copied once on its line: the same origin on a sheet of that line.
+    TNomenclatureStore::LockChargedLine(idFnm);
     LineNumbers numbers(*this, idFnm);
     numbers.Lock();
     db::Query done(DM->LURDO, QStringLiteral("SELECT FIRST 1 D.ID_ENG FROM DET_ENG_REG D JOIN ENT_ENG_REG R ON "

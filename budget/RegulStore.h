@@ -151,24 +151,27 @@ public:
     void CarryVisa(qint64 idEng, const QString& previousNumber, const QDate& previousDate);
     // Adds an order to a payment-order sheet at `idFnm`'s share, numbered
     // after the sheet's highest line; refused when the sheet has a visa or
-    // another kind, the order is gone, on the sheet or on another sheet of the
-    // line, or the sheet's weight would exceed MaxDocLines + 1. The order is
-    // locked with the sheet and the line: a deletion of it waits for this
-    // operation or is refused after it. The header follows: kind, line,
-    // number (drawn when empty) and amount.
+    // another kind, the line is a chapter heading, the order is gone, on the
+    // sheet or on another sheet of the line, or the sheet's weight would
+    // exceed MaxDocLines + 1. The order is locked with the sheet and the
+    // line: a deletion of it waits for this operation or is refused after it.
+    // The header follows: kind, line, number (drawn when empty) and amount.
     void AddOrder(qint64 idEng, qint64 idFnm, qint64 idMdt);
     // Numbers the order lines 1..n in the order given.
     void RenumberOrders(qint64 idEng, const QList<qint64>& idMdts);
     // Removes the one line pointing to `idDetail` (an order, or the copied
     // sheet's origin) and numbers the others 1..n in their order, in the
-    // same operation; the amount follows, the kind and the number stay.
+    // same operation; the amount follows, the kind and the number stay. A
+    // copy that loses its line names the copied document no more (ID_ORIGINE
+    // -1, no ID_ENG_REG): the line is what holds that document
+    // (documents/RegularisationHolds.h), which may go once it is removed.
     void RemoveLine(qint64 idEng, LineObject objet, qint64 idDetail);
     // Copies an ordinary sheet (`idCopied`, of origin `kind`) into the
     // regularisation sheet: header values and its one line. Refused when the
     // sheet has a visa or a line already, or the copied sheet is already
-    // regularised on its line; refused too when the sheet's line and kind,
-    // fixed by a line since removed, are not the copied sheet's. Decided on
-    // the copied sheet locked, then read.
+    // regularised on its line, or its line is a chapter heading; refused too
+    // when the sheet's line and kind, fixed by a line since removed, are not
+    // the copied sheet's. Decided on the copied sheet locked, then read.
     void CopySheet(qint64 idEng, qint64 idCopied, SheetOrigin kind);
     // The sheet and its lines; refused with a visa or when a later sheet of
     // the line exists.

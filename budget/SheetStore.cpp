@@ -262,7 +262,11 @@ TSheetSync TSheetStore::AddExpenseLine(qint64 idEng, qint64 idDepense, Currency 
 {
     RequireOpenSheet(LockSheet(idEng));
     m_lines.Insert(idEng, idDepense, amount);
-    return SyncHeader(idEng);
+    const TSheetSync sync = SyncHeader(idEng);
+    // The sheet takes its line from its expenses: an expense older data put
+    // on a chapter heading commits nothing there.
+    TNomenclatureStore::RequireChargeable(sync.idFnm);
+    return sync;
 }
 
 TSheetSync TSheetStore::RemoveExpenseLine(qint64 idEng, qint64 idDepense)

@@ -123,7 +123,9 @@ public:
     // write operation (another user may have given either since the sheet was
     // shown): otherwise they throw the refusal (TRefusalError, "Fiche visée,
     // modification impossible !"), so that the operation stores nothing.
-    // An expense line after the sheet's other lines, then SyncHeader.
+    // An expense line after the sheet's other lines, then SyncHeader; refused
+    // (TRefusalError) when the sheet's line is then a chapter heading
+    // (TNomenclatureStore::ChargeRefusal).
     TSheetSync AddExpenseLine(qint64 idEng, qint64 idDepense, Currency amount);
     // The two removals also refuse a line whose expense a payment order pays
     // (PayingOrders): a paid expense stays committed.

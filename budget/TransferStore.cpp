@@ -7,6 +7,7 @@
 #include "db/Database.h"
 #include "documents/DocumentLines.h"
 #include "documents/RegularisationHolds.h"
+#include "refdata/RefDataStore.h"
 
 #include <algorithm>
 
@@ -222,7 +223,7 @@ void TTransferStore::LockLines(qint64 idVir, const TTransfer* changed)
         // A row is never written for a line that is gone; one that went
         // under a stored row (older data) does not hold its deletion up.
         if (written.contains(idFnm))
-            TSheetStore::LockBudgetLine(idFnm);
+            TNomenclatureStore::LockChargedLine(idFnm);
         else
             LockRow(QStringLiteral("FNM"), QStringLiteral("ID_FNM"), idFnm);
     }

@@ -119,7 +119,9 @@ private:
     // copying one locks it: the two never both commit.
     void RequireHeldRowsKept(qint64 idVir, const TTransfer* changed);
     // Locks the lines of the stored transfer `idVir` (-1: none) and of
-    // `changed` (none: a deletion) in key order (Save, Delete).
+    // `changed` (none: a deletion) in key order (Save, Delete); a row of
+    // `changed` on a chapter heading refuses the save
+    // (TNomenclatureStore::LockChargedLine).
     void LockLines(qint64 idVir, const TTransfer* changed);
     // Throws SheetsNotLastRefusal when there is one.
     void RequireSheetsLast(qint64 idVir);

@@ -314,9 +314,15 @@ void TfrmEng_Regul::AddLines(SheetOrigin kind, qint64 idFnm, const QString& line
 
 void TfrmEng_Regul::RecomputeRegulSheet()
 {
-    if (!m_sheet || m_sheet->kind != SheetOrigin::PaymentOrders)
+    if (!m_sheet || !m_sheet->kind)
         return;
-    const QString proposed = RegulObservation(m_store.OrderExpenses(IdEng), FiscalYear.trimmed());
+    // A copy that lost its line observes nothing more of the document it
+    // copied: it is offered the observation of a sheet without lines.
+    const bool orders = *m_sheet->kind == SheetOrigin::PaymentOrders;
+    if (!orders && !m_lines.isEmpty())
+        return;
+    const QString proposed = RegulObservation(orders ? m_store.OrderExpenses(IdEng) : QList<TRegulExpense>(),
+                                              FiscalYear.trimmed());
     OfferObservation(mmObs->toPlainText(), proposed, [&] { m_store.SetObservation(IdEng, proposed); });
 }
 

@@ -52,8 +52,8 @@ public:
     void btnDelDetClick();
     void mnPrintFE_FBClick();
     void mnPrintFE_PreImpClick();
-    // After orders were added or removed: the default observation, asked
-    // about when the one typed differs.
+    // After orders were added or removed, or a copy's line removed: the
+    // default observation, asked about when the one typed differs.
     void RecomputeRegulSheet();
     // Adds lines of kind `kind` on line `idFnm` (text `lineText`), as the
     // kind dialog's answer would.

@@ -94,6 +94,7 @@ void TfrmSelectReg::btnGetImpClick()
 {
     TfrmListFNM picker(this);
     picker.SelectMode = true;
+    picker.ChargedLine = true;
     if (picker.exec() != QDialog::Accepted || picker.IdFnm <= 0)
         return;
     TakeLine(picker.IdFnm, picker.Chap, picker.Art, picker.Par, picker.Intitule);

@@ -612,6 +612,7 @@ void TfrmVirement::AddTransferLine(TTransferGrid* grid)
     {
         TfrmListFNM picker(this);
         picker.SelectMode = true;
+        picker.ChargedLine = true;
         if (picker.exec() != QDialog::Accepted || picker.IdFnm <= 0)
             return;
         line = TTransferEntry{-1, picker.IdFnm, picker.Chap.trimmed(), picker.Art.trimmed(), picker.Par.trimmed(),

@@ -324,6 +324,7 @@ std::optional<TPickedLine> TExpenseEditor::PickBudgetLine()
 {
     TfrmListFNM picker(this);
     picker.SelectMode = true;
+    picker.ChargedLine = true;
     if (picker.exec() != QDialog::Accepted)
         return std::nullopt;
     return TPickedLine{picker.IdFnm, picker.Chap, picker.Art, picker.Par, picker.Intitule};

@@ -159,6 +159,8 @@ protected:
     void ShowDocumentNumbers(qint64 id, QLabel* lNoMdt, QLabel* lNoEng);
 
     // --- pickers ----------------------------------------------------------------
+    // The budget line an expense (or a salary line) charges its amount to: a
+    // chapter heading is refused in the picker.
     std::optional<TPickedLine> PickBudgetLine();
     // The beneficiaries of one type, or all of them (none).
     std::optional<std::pair<qint64, QString>> PickBeneficiary(std::optional<BeneficiaryType> typeBen);

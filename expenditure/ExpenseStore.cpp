@@ -31,6 +31,14 @@ db::Value OptionalAmount(const std::optional<Currency>& amount)
     return amount ? db::Value(*amount) : db::Value();
 }
 
+// The MONTANT of the row read, NULL as none.
+std::optional<Currency> StoredAmount(const db::Query& q)
+{
+    if (q.isNull(QStringLiteral("MONTANT")))
+        return std::nullopt;
+    return q.asCurrency(QStringLiteral("MONTANT"));
+}
+
 QString Trimmed(const db::Query& q, const char* column)
 {
     return q.asString(QLatin1String(column)).trimmed();
@@ -240,7 +248,7 @@ void TExpenseStore::LockBeneficiary(qint64 idBen)
 qint64 TExpenseStore::InsertExpense(const TExpense& e)
 {
     LockBeneficiary(e.idBen);
-    TNomenclatureStore::LockReferredLine(e.idFnm);
+    TNomenclatureStore::LockChargedLine(e.idFnm);
     const qint64 id = DM->NextKey(QStringLiteral("GEN_DEPENSE_ID"));
     const QDate today = QDate::currentDate();
     const bool mission = e.kind == ExpenseKind::Mission;
@@ -293,8 +301,12 @@ void TExpenseStore::UpdateExpense(const TExpense& e)
         SyncSalaryAmount(e.id);
         return;
     }
+    // A line chosen now takes the amount; an amount changed on the line the
+    // expense had (older data may have put one on a chapter heading) too.
     if (!stored || stored->idFnm != e.idFnm)
-        TNomenclatureStore::LockReferredLine(e.idFnm);
+        TNomenclatureStore::LockChargedLine(e.idFnm);
+    else if (stored->amount != e.amount)
+        TNomenclatureStore::RequireChargeable(e.idFnm);
     const bool mission = e.kind == ExpenseKind::Mission;
     db::Query& q = mission
         ? KeptStatement(m_updateMission, QStringLiteral(
@@ -443,7 +455,7 @@ int TExpenseStore::NextSalaryOrder(qint64 idDepense, SalaryLineType type)
 void TExpenseStore::LockDetail(const TSalaryLine& line)
 {
     if (line.type == SalaryLineType::Imputation)
-        TNomenclatureStore::LockReferredLine(line.idDetail);
+        TNomenclatureStore::LockChargedLine(line.idDetail);
     else if (line.type == SalaryLineType::Deduction && line.idDetail > 0)
         LockReferencedRow(QStringLiteral("FRET"), QStringLiteral("ID_RETENUE"), line.idDetail,
                           QStringLiteral("La retenue choisie a été supprimée par un autre utilisateur : "
@@ -473,11 +485,13 @@ void TExpenseStore::UpdateSalaryLine(const TSalaryLine& line)
 {
     // A budget line or deduction kind the line had already is seen by its
     // deletion, which refuses.
-    db::Query stored(DM->LURDO, QStringLiteral("SELECT ID_DETAIL FROM DET_SALAIRE WHERE ID_DET_SAL=:ID_DET_SAL"));
+    db::Query stored(DM->LURDO, QStringLiteral("SELECT ID_DETAIL, MONTANT FROM DET_SALAIRE WHERE ID_DET_SAL=:ID_DET_SAL"));
     stored.setParam(QStringLiteral("ID_DET_SAL"), line.id);
     stored.open();
     if (stored.isEmpty() || stored.asInt(QStringLiteral("ID_DETAIL")) != line.idDetail)
         LockDetail(line);
+    else if (line.type == SalaryLineType::Imputation && line.amount != StoredAmount(stored))
+        TNomenclatureStore::RequireChargeable(line.idDetail);
     stored.close();
     db::Query q(DM->LURDO, QStringLiteral("UPDATE DET_SALAIRE SET ID_DETAIL=:ID_DETAIL, MONTANT=:MONTANT "
                                           "WHERE ID_DET_SAL=:ID_DET_SAL AND ID_DEPENSE=:ID_DEPENSE"));

@@ -137,6 +137,8 @@ public:
     // LockReferencedRow; TNomenclatureStore::LockReferredLine): one deleted
     // since it was chosen refuses the write (TRefusalError), and its deletion
     // (or the line's code change) meets the write in progress and is refused.
+    // A chapter heading takes no amount: an expense given one, or whose
+    // amount changes on one, is refused (TNomenclatureStore::ChargeRefusal).
     qint64 InsertExpense(const TExpense& expense);
     // The fields the kind's editor changes, changed today by the current user.
     // A salary expense to pay keeps its number and budget line, and its amount
@@ -165,8 +167,10 @@ public:
     // amount follows. Returns the new key; refused as NextSalaryOrder.
     // The budget line or deduction kind the write gives a line is locked
     // first: one deleted since it was chosen refuses the write (TRefusalError).
+    // An imputation on a chapter heading is refused, as an expense's line.
     qint64 AddSalaryLine(const TSalaryLine& line);
-    // The budget line or deduction kind and the amount of a line; the amount follows.
+    // The budget line or deduction kind and the amount of a line; the amount
+    // follows. Refused as AddSalaryLine for the line or amount it changes.
     void UpdateSalaryLine(const TSalaryLine& line);
     void DeleteSalaryLine(qint64 idDepense, qint64 idLine);
     // Stores the expense's amount as the sum of its imputations, stamped with

@@ -7,7 +7,6 @@
 #include "data/UDM.h"
 #include "expenditure/ExpenseRules.h"
 #include "refdata/UListBenef.h"
-#include "refdata/UListFNM.h"
 #include "controls/NumEdit.h"
 #include "db/Database.h"
 
@@ -361,11 +360,10 @@ void TfrmFact::btnGetImpClick()
 {
     if (!btnGetImp->isEnabled())
         return;
-    TfrmListFNM picker(this);
-    picker.SelectMode = true;
-    if (picker.exec() != QDialog::Accepted)
+    const std::optional<TPickedLine> picked = PickBudgetLine();
+    if (!picked)
         return;
-    SetBudgetLine(picker.IdFnm, picker.Chap, picker.Art, picker.Par, picker.Intitule);
+    SetBudgetLine(picked->idFnm, picked->chap, picked->art, picked->par, picked->intitule);
     edMontant->setFocus();
 }
 

@@ -495,6 +495,38 @@ void TNomenclatureStore::LockReferredLine(qint64 idFnm)
                                          "rien n'a été enregistré."));
 }
 
+TVerdict TNomenclatureStore::ChargeRefusal(const TBudgetLineEntry& line)
+{
+    if (!IsChapterHeadingCode(line.art))
+        return std::nullopt;
+    return TRefusal{QStringLiteral("L'imputation ") + line.chap.trimmed()
+                    + QStringLiteral(" est un en-tête de chapitre : aucun montant ne peut y être imputé !\r"
+                                     "Veuillez sélectionner un article SVP.")};
+}
+
+void TNomenclatureStore::LockChargedLine(qint64 idFnm)
+{
+    LockReferredLine(idFnm);
+    RequireChargeable(idFnm);
+}
+
+void TNomenclatureStore::RequireChargeable(qint64 idFnm)
+{
+    if (idFnm <= 0)
+        return;
+    db::Query q(DM->LURDO, QStringLiteral("SELECT CHAP, ART FROM FNM WHERE ID_FNM=:ID_FNM"));
+    q.setParam(QStringLiteral("ID_FNM"), idFnm);
+    q.open();
+    if (q.isEmpty())
+        return;
+    TBudgetLineEntry line;
+    line.chap = q.asString(QStringLiteral("CHAP"));
+    line.art = q.asString(QStringLiteral("ART"));
+    q.close();
+    if (const TVerdict refusal = ChargeRefusal(line))
+        throw TRefusalError(*refusal);
+}
+
 namespace {
 
 void BindLine(db::Query& q, const TBudgetLineEntry& line)
@@ -519,6 +551,7 @@ qint64 TNomenclatureStore::Insert(const TBudgetLineEntry& line)
     added.id = -1;
     if (const TVerdict refusal = CodeRefusal(added))
         throw TRefusalError(*refusal);
+    CarryObservations(-1, QString(), line.chap.trimmed());
     // The key comes from the table's trigger; RETURNING gives it back.
     db::Query& q = KeptStatement(m_insert, QStringLiteral(
         "INSERT INTO FNM (       ID_FNM, CHAP, ART, PAR, SOUMIS_CHARGE,        INTITULE, RECTORAT, SECTION,"
@@ -536,6 +569,8 @@ void TNomenclatureStore::Update(const TBudgetLineEntry& line)
     LockCodes(line.id);
     if (const TVerdict refusal = CodeRefusal(line))
         throw TRefusalError(*refusal);
+    if (const std::optional<TBudgetLineEntry> stored = Read(line.id); stored && stored->chap != line.chap.trimmed())
+        CarryObservations(line.id, stored->chap, line.chap.trimmed());
     db::Query& q = KeptStatement(m_update, QStringLiteral(
         "UPDATE FNM SET        CHAP=:CHAP, ART=:ART, PAR=:PAR,        SOUMIS_CHARGE=:SOUMIS_CHARGE,        "
         "INTITULE=:INTITULE,        RECTORAT=:RECTORAT,        SECTION=:SECTION,        ID_USER=:ID_USER, "
@@ -565,9 +600,42 @@ void TNomenclatureStore::Delete(qint64 idFnm)
     LockCodes(idFnm);
     if (const TVerdict refusal = DeleteRefusal(idFnm))
         throw TRefusalError(*refusal);
+    if (const std::optional<TBudgetLineEntry> stored = Read(idFnm))
+        CarryObservations(idFnm, stored->chap, QString());
     db::Query& q = KeptStatement(m_delete, QStringLiteral("DELETE FROM FNM WHERE ID_FNM=:ID_FNM"));
     q.setParam(QStringLiteral("ID_FNM"), idFnm);
     ExecOnRow(q);
+}
+
+bool TNomenclatureStore::ChapterHasOtherLine(const QString& chap, qint64 exceptId)
+{
+    db::Query& q = KeptStatement(m_chapterLine, QStringLiteral("SELECT FIRST 1 ID_FNM FROM FNM WHERE CHAP=:CHAP AND "
+                                                               "ID_FNM<>:EXCEPT_ID"));
+    q.setParam(QStringLiteral("CHAP"), chap);
+    q.setParam(QStringLiteral("EXCEPT_ID"), exceptId);
+    return AnyRow(q);
+}
+
+void TNomenclatureStore::CarryObservations(qint64 idFnm, const QString& from, const QString& to)
+{
+    const bool starts = !to.isEmpty() && !ChapterHasOtherLine(to, idFnm);
+    const bool empties = !from.isEmpty() && !ChapterHasOtherLine(from, idFnm);
+    const auto run = [](const QString& sql, const QString& chap, const QString& newChap) {
+        db::Query q(DM->LURDO, sql);
+        q.setParam(QStringLiteral("CHAP"), chap);
+        if (!newChap.isEmpty())
+            q.setParam(QStringLiteral("NEW_CHAP"), newChap);
+        q.exec();
+    };
+    const QString drop = QStringLiteral("DELETE FROM OBS_SERVICE WHERE CHAP=:CHAP");
+    if (starts)
+        run(drop, to, QString());
+    if (!empties)
+        return;
+    if (starts)
+        run(QStringLiteral("UPDATE OBS_SERVICE SET CHAP=:NEW_CHAP WHERE CHAP=:CHAP"), from, to);
+    else
+        run(drop, from, QString());
 }
 
 // ---------------------------------------------------------------------------
@@ -725,6 +793,15 @@ std::optional<TObservationStore::Row> TObservationStore::ReadAt(const QByteArray
 
 void TObservationStore::Insert(const QString& chapter, const Texts& texts)
 {
+    // A chapter's code changed or deleted meanwhile carries its observations
+    // under this lock: the chapter is looked at once it is taken.
+    TakeNumberLock(NumberLock::BudgetLineCodes);
+    db::Query chapterLine(DM->LURDO, QStringLiteral("SELECT FIRST 1 ID_FNM FROM FNM WHERE CHAP=:CHAP"));
+    chapterLine.setParam(QStringLiteral("CHAP"), chapter);
+    if (!AnyRow(chapterLine))
+        throw TRefusalError(OperationRefusal(QStringLiteral("Le chapitre ") + chapter.trimmed()
+                                             + QStringLiteral(" n'existe plus dans la nomenclature : rien n'a été "
+                                                              "enregistré.")));
     db::Query& q = KeptStatement(m_insert, QStringLiteral(
         "INSERT INTO OBS_SERVICE (CHAP, OBS_BP, OBS_BS, OBS_BS_N, OBS_VIR_E, OBS_VIR_D) "
         "SELECT CAST(:CHAP AS CHAR(5)), CAST(:OBS_BP AS VARCHAR(250)), CAST(:OBS_BS AS VARCHAR(250)), "
@@ -751,6 +828,7 @@ void TObservationStore::Update(const QByteArray& dbKey, const Texts& texts)
 
 void TObservationStore::SetForAll(const Texts& texts)
 {
+    TakeNumberLock(NumberLock::BudgetLineCodes);
     db::Query& fill = KeptStatement(m_fill, QStringLiteral(
         "INSERT INTO OBS_SERVICE (CHAP, OBS_BP, OBS_BS, OBS_BS_N, OBS_VIR_E, OBS_VIR_D) "
         "SELECT DISTINCT F.CHAP, CAST(:OBS_BP AS VARCHAR(250)), CAST(:OBS_BS AS VARCHAR(250)), "

@@ -191,6 +191,22 @@ public:
     // through the engine's update conflict. Nothing for no line (-1).
     static void LockReferredLine(qint64 idFnm);
 
+    // Why no amount may be charged to the line (an expense, a salary line's
+    // imputation, a commitment sheet, a transfer row, a regularisation
+    // sheet): a chapter heading, a line without an article
+    // (data/ChapterHeading.h), carries the chapter's totals and holds no
+    // amount of its own. Nothing for a line with an article.
+    static TVerdict ChargeRefusal(const TBudgetLineEntry& line);
+    // For a write that makes a row charge an amount to the line `idFnm`
+    // (none: -1): locks the line as LockReferredLine does, then refuses
+    // (TRefusalError) what ChargeRefusal refuses, decided on the line as
+    // stored now; nothing is written.
+    static void LockChargedLine(qint64 idFnm);
+    // The same refusal for a line the written row refers to already: that
+    // use keeps the line on its side of heading and article (CodeRefusal),
+    // so it is read without a lock.
+    static void RequireChargeable(qint64 idFnm);
+
     // Insert and Update lock the codes and the line, then refuse
     // (TRefusalError) a code that CodeRefusal refuses: nothing is written.
     // A new line, created and changed today by the current user; its key.
@@ -204,7 +220,21 @@ public:
     void Delete(qint64 idFnm);
 
 private:
-    std::unique_ptr<db::Query> m_all, m_chapters, m_read, m_exists, m_usage, m_insert, m_update, m_delete;
+    // The service observations of a chapter (OBS_SERVICE, by chapter code)
+    // are the chapter's while a line of the nomenclature has its code. When
+    // the line `idFnm` (-1: a new one) leaves the chapter `from` for the
+    // chapter `to` (empty: the line goes, or comes from nowhere), decided
+    // under the codes' lock before the line is written: the observations of
+    // a chapter it empties follow it to a chapter it starts, and go
+    // otherwise; a chapter it starts keeps none left by an earlier chapter of
+    // its code. The observation window's saves take the same lock
+    // (TObservationStore).
+    void CarryObservations(qint64 idFnm, const QString& from, const QString& to);
+    // Whether a line other than `exceptId` has the chapter's code.
+    bool ChapterHasOtherLine(const QString& chap, qint64 exceptId);
+
+    std::unique_ptr<db::Query> m_all, m_chapters, m_read, m_exists, m_usage, m_insert, m_update, m_delete,
+        m_chapterLine;
 };
 
 // ---------------------------------------------------------------------------
@@ -267,11 +297,16 @@ public:
     // The row read as `dbKey`, as it stands now; nothing when it is gone.
     std::optional<Row> ReadAt(const QByteArray& dbKey);
     // A row for a chapter that has none; refused (ERowChanged) when another
-    // user gave the chapter its row since it was looked at.
+    // user gave the chapter its row since it was looked at, and
+    // (TRefusalError) when no line of the nomenclature has the chapter's code
+    // any more. Decided under the lock of the nomenclature's codes
+    // (data/NumberLocks.h), which its changes of code and deletions take
+    // before they carry a chapter's observations.
     void Insert(const QString& chapter, const Texts& texts);
     // The row read as `dbKey` takes the texts; refused (ERowChanged) when it is gone.
     void Update(const QByteArray& dbKey, const Texts& texts);
-    // Every chapter of the nomenclature gets its row, then every row the texts.
+    // Every chapter of the nomenclature gets its row, then every row the
+    // texts; the chapters read under the codes' lock, as Insert does.
     void SetForAll(const Texts& texts);
 
 private:

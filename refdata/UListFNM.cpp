@@ -7,6 +7,7 @@
 #include "core/Guard.h"
 #include "core/IniFile.h"
 #include "core/MessageBox.h"
+#include "core/Refusal.h"
 #include "security/Rights.h"
 #include "refdata/UFNMSQL.h"
 #include "ui/FormKit.h"
@@ -200,6 +201,16 @@ void TfrmListFNM::DeleteCurrent()
     if (DeleteBudgetLine(TNomenclatureStore::LineOf(model()->current()).id)) {
         model()->refresh();
         }
+}
+
+void TfrmListFNM::accept()
+{
+    if (SelectMode && ChargedLine && !model()->isEmpty())
+        if (const TVerdict refusal = TNomenclatureStore::ChargeRefusal(TNomenclatureStore::LineOf(model()->current()))) {
+            ShowRefusal(*refusal, grdBudget);
+            return;
+        }
+    TRefListForm::accept();
 }
 
 void TfrmListFNM::SetResults(bool ok)

@@ -5,6 +5,8 @@
 //
 // Picker: create, set SelectMode = true, exec(); after QDialog::Accepted read
 // IdFnm, Chap, Art, Par, Intitule; otherwise IdFnm is -1 and the texts empty.
+// A picker of the line an amount is charged to (ChargedLine) refuses a
+// chapter heading and stays open.
 
 #include "refdata/RefDataStore.h"
 #include "ui/ListRecordPattern.h"
@@ -38,6 +40,7 @@ public:
     explicit TfrmListFNM(QWidget* parent = nullptr);
     ~TfrmListFNM() override;
 
+    bool ChargedLine = false;   // in: the line takes an amount; a chapter heading is refused
     qint64 IdFnm = -1;     // out
     QString Chap;          // out
     QString Art;           // out
@@ -56,6 +59,10 @@ public:
     void btnFindClick();
     // The search itself, for the text typed in the input box.
     void FindChapter(const QString& chapter);
+
+    // Choosing the current line; refused, the picker left open, as
+    // TNomenclatureStore::ChargeRefusal says for a picker of a charged line.
+    void accept() override;
 
 protected:
     void FormShow() override;

@@ -230,6 +230,42 @@ TEST_F(EngRegulTest, ACopiedSheetHoldsOneLineAndTheLastSheetIsDeletedWithItsLine
     EXPECT_EQ(-1, frm->IdEng);
 }
 
+// A copy whose line is removed keeps its number and kind but names the
+// copied document no more, and is offered the observation of a sheet without
+// lines in place of the copied one, which described what it no longer holds.
+TEST_F(EngRegulTest, ACopyThatLosesItsLineForgetsTheDocumentItCopied)
+{
+    const QString copied = QStringLiteral("DESENGAGEMENT DE LA FICHE D'ENGAGEMENT No 0008 DU  02/03/2024");
+    const qint64 cancellation = rows::SheetHeader(line, QStringLiteral("0009"), SheetObject::Economy,
+                                                  SheetOrigin::Cancellation, Money("250"), 77, copied);
+    rows::SheetLine(cancellation, 1, LineObject::Cancellation, 77, Money("250"));
+    TRegulSheet entry;
+    entry.date = QDate(2024, 6, 1);
+    qint64 id = 0;
+    Write([&] { id = TRegulStore().Insert(entry); });
+
+    for (const bool take : {false, true}) {
+        SCOPED_TRACE(take ? "observation taken" : "observation kept");
+        Write([&] { TRegulStore().CopySheet(id, cancellation, SheetOrigin::Cancellation); });
+        auto frm = Open(id);
+        ASSERT_EQ(frm->Lines().size(), 1);
+        frm->grdDep->setCurrentIndex(frm->grdDep->model()->index(0, 0));
+        EXPECT_EQ(frm->mmObs->toPlainText(), copied);
+        messages->clear();
+        messages->answer(mrYes);
+        messages->answer(take ? mrYes : mrNo);
+        frm->btnDelDet->click();
+        EXPECT_EQ(messages->texts(), (QStringList{QStringLiteral("Etes-vous sûr de vouloir supprimer cette ligne ?"),
+                                                  QStringLiteral("Voulez-vous mettre à jour l'observation ?")}));
+        EXPECT_TRUE(frm->Lines().isEmpty());
+        EXPECT_EQ(frm->mmObs->toPlainText(), take ? QStringLiteral("***") : copied);
+        EXPECT_EQ(Stored("ENT_ENG_REG", "OBS", id), take ? QStringLiteral("***") : copied);
+        EXPECT_EQ(Stored("ENT_ENG_REG", "TRIM(NO_ENG) || '|' || ORIGINE || '|' || MONTANT || '|' || ID_ORIGINE || '|' || "
+                         "COALESCE(ID_ENG_REG, 0)", id),
+                  QStringLiteral("0002|1|0.00|-1|0"));
+    }
+}
+
 // Orders removed in the picker and a line removed in the window: each removal
 // numbers the other lines at once, a new line follows the highest number, and
 // "Retirer" takes the one line chosen.

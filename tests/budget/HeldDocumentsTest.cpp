@@ -13,6 +13,7 @@
 #include "common/DocumentFixture.h"
 #include "common/MessageRecorder.h"
 #include "common/SecondUser.h"
+#include "common/WriteOutcome.h"
 #include "common/SheetRows.h"
 #include "core/Refusal.h"
 #include "expenditure/ExpenseStore.h"
@@ -28,8 +29,6 @@ using rows::Money;
 using rows::Write;
 
 namespace {
-
-const QString InProgress = QStringLiteral("in progress");
 
 class HeldDocumentsTest : public DocumentTest {
 protected:
@@ -54,24 +53,7 @@ protected:
         DocumentTest::TearDown();
     }
 
-    // One operation of the user acting now: "" when it committed, the
-    // refusal's text, or InProgress when another user's operation in
-    // progress holds a row it needs. Nothing of a refused one is stored.
-    static QString Outcome(const std::function<void()>& write)
-    {
-        try {
-            TWriteGuard guard;
-            write();
-            guard.Commit();
-            return QString();
-        } catch (const TRefusalError& refused) {
-            return refused.refusal().message;
-        } catch (const db::DbError& e) {
-            if (e.isConflict())
-                return InProgress;
-            throw;
-        }
-    }
+    static QString Outcome(const std::function<void()>& write) { return WriteOutcome(write); }
 
     qint64 NewRegulSheet()
     {
@@ -267,6 +249,33 @@ TEST_F(HeldDocumentsTest, ACopiedDocumentKeepsWhatTheRegularisationSheetCopied)
     Write([&] { regul.RemoveLine(onTransfer, LineObject::Transfer, transfer); });
     EXPECT_EQ(Outcome([&] { TTransferStore().Delete(transfer); }), QString());
     EXPECT_TRUE(TransferRows(transfer).isEmpty());
+}
+
+// A copy whose line is removed names the copied document no more, in the
+// same operation: while the removal is in progress the document is still
+// held, once it is stored the document goes and nothing points to it.
+TEST_F(HeldDocumentsTest, ACopyThatLosesItsLineNamesNothingOnceItsDocumentGoes)
+{
+    qint64 cancelled = 0;
+    const qint64 cancellation = Cancellation({Invoice("100")}, &cancelled);
+    const qint64 copy = NewRegulSheet();
+    Write([&] { TRegulStore().CopySheet(copy, cancellation, SheetOrigin::Cancellation); });
+    const auto header = [&] {
+        return CommittedText(QStringLiteral("SELECT TRIM(NO_ENG) || '|' || ORIGINE || '|' || ID_FNM || '|' || ID_ORIGINE || "
+                                            "'|' || COALESCE(ID_ENG_REG, 0) FROM ENT_ENG_REG WHERE ID_ENG=:ID"),
+                             copy);
+    };
+    const QString kept = QStringLiteral("0002|1|%1|").arg(line);
+    EXPECT_EQ(header(), kept + QStringLiteral("%1|%2").arg(cancelled).arg(cancellation));
+
+    b->Hold([&] { TRegulStore().RemoveLine(copy, LineObject::Cancellation, cancelled); });
+    EXPECT_TRUE(Outcome([&] { TSheetStore().DeleteCancellation(cancellation, cancelled); })
+                    .startsWith(QStringLiteral("Ce désengagement figure sur la fiche de régularisation N° 0002")));
+    b->CommitHeld();
+    EXPECT_EQ(header(), kept + QStringLiteral("-1|0"));
+    EXPECT_EQ(Outcome([&] { TSheetStore().DeleteCancellation(cancellation, cancelled); }), QString());
+    EXPECT_EQ(Amount(cancellation), Currency());
+    EXPECT_EQ(CommittedInt(QStringLiteral("SELECT COUNT(*) FROM ENT_ENG WHERE ID_ENG=:ID"), cancellation), 0);
 }
 
 // A copy and a change of the copied document at the same moment: whichever

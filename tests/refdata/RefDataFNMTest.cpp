@@ -1,10 +1,13 @@
 // Budget nomenclature: the chapter checks in order, the refusals of a line in
 // use, of a heading with lines under it and of a code change, a save refused
 // for another user's change and dropped, the picker's chapter filter
-// remembered in the settings file, the search and the look of chapter headings.
+// remembered in the settings file, a heading refused as a charged line, the
+// search, the look of chapter headings, and the chapters' service
+// observations following their code.
 #include "RefDataSupport.h"
 
 #include "common/SecondUser.h"
+#include "common/WriteOutcome.h"
 #include "core/IniFile.h"
 #include "core/Refusal.h"
 #include "data/WriteGuard.h"
@@ -427,6 +430,48 @@ TEST_F(FNMTest, PickerFiltersByChapterRemembersItAndReturnsTheLine)
     EXPECT_EQ(IniReadString(IniPath, "LIST_FNM", "CHAP", "x"), "");
 }
 
+// A picker of the line an amount is charged to refuses a chapter heading,
+// however it is chosen, and stays open on it; other pickers (the listings'
+// filters) return it.
+TEST_F(FNMTest, APickerOfAChargedLineRefusesAChapterHeading)
+{
+    const QString refusal = QStringLiteral("L'imputation 22-14 est un en-tête de chapitre : aucun montant ne peut y "
+                                           "être imputé !\rVeuillez sélectionner un article SVP.");
+    const struct {
+        const char* way;
+        std::function<void(TfrmListFNM&)> choose;
+    } ways[] = {
+        {"OK", [](TfrmListFNM& p) { p.btnOk->click(); }},
+        {"Enter", [](TfrmListFNM& p) { PressKey(p.grdBudget, Qt::Key_Return); }},
+        {"double click",
+         [](TfrmListFNM& p) {
+             QWidget* cells = p.grdBudget->viewport();
+             const QPoint at = p.grdBudget->visualRect(p.grdBudget->currentIndex()).center();
+             QTest::mouseClick(cells, Qt::LeftButton, {}, at);
+             QTest::mouseDClick(cells, Qt::LeftButton, {}, at);
+         }},
+    };
+    for (const auto& w : ways) {
+        for (const bool charged : {true, false}) {
+            SCOPED_TRACE(std::string(w.way) + (charged ? " charged" : " filter"));
+            auto picker = OpenList(true);
+            picker->ChargedLine = charged;
+            picker->model()->locate({db::Value(LineKey("MATERIEL"))});
+            messages->clear();
+            w.choose(*picker);
+            EXPECT_EQ(picker->isVisible(), charged);
+            EXPECT_EQ(messages->texts(), charged ? QStringList{refusal} : QStringList());
+            EXPECT_EQ(picker->IdFnm, charged ? -1 : LineKey("MATERIEL"));
+            if (!charged)
+                continue;
+            picker->model()->locate({db::Value(LineKey("MOBILIER"))});
+            w.choose(*picker);
+            EXPECT_FALSE(picker->isVisible());
+            EXPECT_EQ(picker->IdFnm, LineKey("MOBILIER"));
+        }
+    }
+}
+
 // The list follows the chapter chosen in the open drop-down list at once, by
 // a click on it or by the arrows and Enter, the way Qt applies the choice.
 TEST_F(FNMTest, PickerFiltersOnTheChapterChosenByMouseOrByKeys)
@@ -492,5 +537,112 @@ TEST_F(FNMTest, ChapterHeadingsAreBoldOnPaleGreen)
         EXPECT_EQ(m->data(m->index(r, 3), Qt::FontRole).value<QFont>().bold(), heading) << r;
         EXPECT_EQ(m->data(m->index(r, 3), Qt::BackgroundRole).value<QColor>(),
                   heading ? QColor(239, 254, 188) : QColor()) << r;
+    }
+}
+
+// The service observations are the chapter's while a line has its code: they
+// follow a code change that starts a chapter, go with the last line of their
+// chapter, and a chapter started later with an old code starts without any.
+namespace {
+
+class FNMObservationsTest : public FNMTest {
+protected:
+    static void AddObs(const char* chap, const char* bp)
+    {
+        Exec("INSERT INTO OBS_SERVICE (CHAP, OBS_BP, OBS_BS, OBS_BS_N, OBS_VIR_E, OBS_VIR_D) "
+             "VALUES (:C, :BP, 'BS', 'BSN', 'VE', 'VD')",
+             {{"C", QString::fromLatin1(chap)}, {"BP", QString::fromLatin1(bp)}});
+    }
+    static QStringList StoredObs() { return CommittedRows("SELECT CHAP, OBS_BP FROM OBS_SERVICE ORDER BY CHAP, OBS_BP"); }
+    static qint64 AddHeading(const char* chap)
+    {
+        Exec("INSERT INTO FNM (ID_FNM, CHAP, ART, PAR, INTITULE, RECTORAT, SECTION) VALUES (0, :C, '', '', 'DIVERS', -1, 1)",
+             {{"C", QString::fromLatin1(chap)}});
+        return Int("SELECT MAX(ID_FNM) FROM FNM");
+    }
+    // The line `idFnm` given the chapter and article, in its own operation.
+    static std::function<void()> Recode(qint64 idFnm, const char* chap, const char* art = "")
+    {
+        return [=] {
+            TNomenclatureStore lines;
+            TBudgetLineEntry entry = *lines.Read(idFnm);
+            entry.chap = QString::fromLatin1(chap);
+            entry.art = QString::fromLatin1(art);
+            lines.Update(entry);
+        };
+    }
+    static std::function<void()> Remove(qint64 idFnm)
+    {
+        return [=] { TNomenclatureStore().Delete(idFnm); };
+    }
+    static std::function<void()> SaveObs(const char* chap)
+    {
+        return [=] { TObservationStore().Insert(QString::fromLatin1(chap), {"B", "BS", "BSN", "VE", "VD"}); };
+    }
+    static QString Outcome(const std::function<void()>& write) { return WriteOutcome(write); }
+};
+
+} // namespace
+
+TEST_F(FNMObservationsTest, ObservationsFollowTheirChapterAndGoWithItsLastLine)
+{
+    const qint64 alone = AddHeading("23-05");
+    AddObs("23-05", "A");
+    AddObs("22-14", "M");
+    AddObs("24-01", "left by an older chapter");
+    const qint64 mobilier = LineKey("MOBILIER");
+    const struct {
+        const char* change;
+        std::function<void()> write;
+        QStringList observations;
+    } steps[] = {
+        {"heading given a new chapter", Recode(alone, "23-06"),
+         {"22-14|M", "23-06|A", "24-01|left by an older chapter"}},
+        {"a line leaves a chapter that keeps its heading", Recode(mobilier, "23-07", "03"),
+         {"22-14|M", "23-06|A", "24-01|left by an older chapter"}},
+        {"heading made an article of a chapter that has its own", Recode(alone, "22-14", "04"),
+         {"22-14|M", "24-01|left by an older chapter"}},
+        {"a chapter started with an old code", [] { AddObs("23-07", "N"); TNomenclatureStore().Insert({-1, "24-01", "", "", false, "NEUF", 1}); },
+         {"22-14|M", "23-07|N"}},
+        {"the last line of its chapter deleted", Remove(mobilier), {"22-14|M"}},
+    };
+    for (const auto& s : steps) {
+        EXPECT_EQ(Outcome(s.write), QString()) << s.change;
+        EXPECT_EQ(StoredObs(), s.observations) << s.change;
+    }
+}
+
+// A chapter left (its heading given another code, or deleted) and its
+// observations saved at the same moment: the two run one after the other,
+// and no observation is left without its chapter.
+TEST_F(FNMObservationsTest, AChapterLeftWhileItsObservationsAreSavedKeepsNoneBehind)
+{
+    SecondUser b;
+    // The observations saved first: the code change waits, then carries them.
+    const qint64 first = AddHeading("23-05");
+    b.Hold(SaveObs("23-05"));
+    EXPECT_EQ(Outcome(Recode(first, "23-06")), InProgress);
+    b.CommitHeld();
+    EXPECT_EQ(Outcome(Recode(first, "23-06")), QString());
+    EXPECT_EQ(StoredObs(), QStringList{"23-06|B"});
+
+    // The chapter left first: the save waits, then is refused.
+    const struct {
+        const char* change;
+        const char* chap;
+        std::function<std::function<void()>(qint64)> leave;
+    } cases[] = {
+        {"code change", "23-08", [](qint64 id) { return Recode(id, "23-09"); }},
+        {"deletion", "23-10", [](qint64 id) { return Remove(id); }},
+    };
+    for (const auto& c : cases) {
+        const qint64 line = AddHeading(c.chap);
+        b.Hold(c.leave(line));
+        EXPECT_EQ(Outcome(SaveObs(c.chap)), InProgress) << c.change;
+        b.CommitHeld();
+        EXPECT_EQ(Outcome(SaveObs(c.chap)), QStringLiteral("Le chapitre ") + c.chap
+                                                + " n'existe plus dans la nomenclature : rien n'a été enregistré.")
+            << c.change;
+        EXPECT_EQ(StoredObs(), QStringList{"23-06|B"}) << c.change;
     }
 }
