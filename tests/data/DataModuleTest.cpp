@@ -357,6 +357,41 @@ TEST_F(DataModuleTest, AnIndexAnotherProgramAddsMeanwhileCountsAsPresent)
     }
 }
 
+// Two programs open one year at the same moment, and the other one is adding
+// the rows of the number locks: they count as there once it has committed
+// them, and are added by this opening when it gave up; no warning either way.
+TEST_F(DataModuleTest, NumberLocksAnotherProgramAddsMeanwhileCountAsPresent)
+{
+    for (const bool otherCommits : {true, false}) {
+        SCOPED_TRACE(otherCommits ? "the other program adds them" : "the other program's addition fails");
+        delete DM;
+        DM = nullptr;
+        db::Connection other;
+        other.open(year->params());
+        other.execute(QStringLiteral("DELETE FROM ") + NumberLocksTable);
+        other.commit();
+        // The other program's opening, between its inserts and its commit.
+        other.execute(QStringLiteral("INSERT INTO ") + NumberLocksTable
+                      + QStringLiteral(" (ID_SERIE, SERIE) VALUES (1, 'ENT_MDT')"));
+        other.execute(QStringLiteral("INSERT INTO ") + NumberLocksTable
+                      + QStringLiteral(" (ID_SERIE, SERIE) VALUES (2, 'FNM')"));
+        std::thread ends([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            if (otherCommits)
+                other.commit();
+            else
+                other.rollback();
+        });
+        MessageRecorder messages;
+        DM = OpenDataModule().release();
+        ends.join();
+        EXPECT_TRUE(DM->LURDO.isOpen());
+        EXPECT_TRUE(messages.calls().isEmpty()) << messages.texts().join(" | ").toStdString();
+        EXPECT_EQ(scalar(DM->LURDO, QStringLiteral("SELECT COUNT(*) FROM ") + NumberLocksTable), 2);
+        other.close();
+    }
+}
+
 TEST_F(DataModuleTest, AFailedCommitRollsBackTheWholeGroupAndSaysSoOnce)
 {
     db::Connection& c = DM->LURDO;
