@@ -45,6 +45,20 @@ bool OfferToPutBackYear(const QString& path, const QString& fiscalYear)
     return false;
 }
 
+// The year file opened from the settings holds another year than the
+// settings': the program works on the year the file holds, and says so.
+void TellOpenFileYear(TDM& dm)
+{
+    const QString named = TakeOpenFileYear(dm.LURDO);
+    if (named.isEmpty())
+        return;
+    ShowMessageBox(QStringLiteral("La base de données %1 est celle de l'exercice %2, et non de l'exercice %3 "
+                                  "indiqué dans les paramètres.\rLe programme travaille sur l'exercice %2.\r\r"
+                                  "Pour passer à l'exercice %3, utilisez « Changer Exercice ».")
+                       .arg(DbPath, FiscalYear, named),
+                   mtWarning, MsgButton::OK);
+}
+
 } // namespace
 
 std::unique_ptr<TDM> OpenDataModule()
@@ -55,6 +69,7 @@ std::unique_ptr<TDM> OpenDataModule()
         opening = dm->ConnectTo(DbPath, FiscalYear, ServerAddress.isEmpty());
     TellWarnings(opening);
     if (opening.ok()) {
+        TellOpenFileYear(*dm);
         ProcessMessages();
         return dm;
     }
@@ -81,9 +96,15 @@ bool SwitchToYear(const QString& year, bool mayCreate)
         return false;
     if (!TellReopenings({*move.back}))
         return false;
-    ShowInfo(QStringLiteral("Impossible de changer l'exercice ! Il n'est, peut être, pas initialisé.\r"
-                            "Vous remis à l'exercice ")
-             + FiscalYear);
+    QString told = QStringLiteral("Impossible de changer l'exercice ! Il n'est, peut être, pas initialisé.\r"
+                                  "Vous remis à l'exercice ")
+                   + FiscalYear;
+    // Why, as the engine or the seeding says it (a creation's failure has
+    // been told in full already).
+    const TDM::TOpening::Result result = move.opening.result;
+    if ((result == TDM::TOpening::Failed || result == TDM::TOpening::InUse) && !move.opening.reason.trimmed().isEmpty())
+        told += QStringLiteral("\r\r") + move.opening.reason;
+    ShowInfo(told);
     return false;
 }
 

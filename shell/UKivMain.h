@@ -42,7 +42,13 @@ public:
 
     // What a close writes to the settings file (database folder and path,
     // fiscal year, user); also run when the system asks the program to end.
+    // Nothing is written when the creation stopped before the settings were
+    // read: a start that failed never replaces them with what it did not read.
     void FormClose();
+
+    // Whether the creation went through (the temporary folder there, the
+    // settings read): when it did not, the program does not start.
+    bool Started() const { return m_settingsRead; }
 
     // Picture holder, never shown: the tiled background of the client area.
     QPixmap BackGround;
@@ -212,6 +218,7 @@ private:
     QList<ToolbarItem> m_toolbarItems;
     QLabel* m_panels[5] = {};
     bool m_firstShowDone = false;
+    bool m_settingsRead = false;
     bool m_leftShiftDown = false, m_rightShiftDown = false;
     bool m_leftCtrlDown = false, m_rightCtrlDown = false;
 };

@@ -392,6 +392,59 @@ TEST_F(DataModuleTest, NumberLocksAnotherProgramAddsMeanwhileCountAsPresent)
     }
 }
 
+// The settings name one year and a year file holding another one's
+// documents (a DB_PATH left on the file of another year than EXER): the
+// opening says so and the program works on the year the file holds, so that
+// what is entered is dated in the year of the file it goes into.
+TEST_F(DataModuleTest, AYearFileOfAnotherYearIsSaidAtOpeningAndTheProgramTakesItsYear)
+{
+    struct Case {
+        const char* what;
+        QStringList dates;      // of the file's expenses
+        QString settingsYear;
+        QString yearAfter;      // "" : no warning, the settings' year kept
+    };
+    const Case cases[] = {
+        {"documents of the settings' year", {"2024-03-01", "2024-05-02"}, "2024", ""},
+        {"no dated document", {}, "2026", ""},
+        {"documents of another year", {"2025-01-10", "2025-02-11", "2024-12-31"}, "2026", "2025"},
+        {"a date typed in another year among the year's", {"2024-01-10", "2024-02-11", "2023-12-31"}, "2024", ""},
+    };
+    const QString path = DbPath;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        DM->LURDO.execute(QStringLiteral("DELETE FROM DEPENSE"));
+        for (int i = 0; i < k.dates.size(); ++i)
+            DM->LURDO.execute(QStringLiteral("INSERT INTO DEPENSE (ID_DEPENSE, TYPE_DEPENSE, ID_BEN, MONTANT, "
+                                             "DATE_DEPENSE) VALUES (%1, 0, 1, 5, '%2')")
+                                  .arg(i + 1)
+                                  .arg(k.dates[i]));
+        DM->LURDO.commit();
+        delete DM;
+        DM = nullptr;
+        FiscalYear = k.settingsYear;
+        DbFileName = YearFileName(k.settingsYear);
+
+        MessageRecorder messages;
+        DM = OpenDataModule().release();
+        ASSERT_TRUE(DM->LURDO.isOpen());
+        EXPECT_EQ(DbPath, path);
+        if (k.yearAfter.isEmpty()) {
+            EXPECT_TRUE(messages.calls().isEmpty()) << messages.texts().join(" | ").toStdString();
+            EXPECT_EQ(FiscalYear, k.settingsYear);
+            continue;
+        }
+        EXPECT_EQ(FiscalYear, k.yearAfter);
+        EXPECT_EQ(DbFileName, YearFileName(k.yearAfter));
+        EXPECT_EQ(messages.texts(),
+                  QStringList{QStringLiteral("La base de données %1 est celle de l'exercice %2, et non de l'exercice %3 "
+                                             "indiqué dans les paramètres.\rLe programme travaille sur l'exercice %2."
+                                             "\r\rPour passer à l'exercice %3, utilisez « Changer Exercice ».")
+                                  .arg(path, k.yearAfter, k.settingsYear)});
+        EXPECT_EQ(messages.calls()[0].type, int(mtWarning));
+    }
+}
+
 TEST_F(DataModuleTest, AFailedCommitRollsBackTheWholeGroupAndSaysSoOnce)
 {
     db::Connection& c = DM->LURDO;
