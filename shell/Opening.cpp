@@ -6,6 +6,10 @@
 #include "core/Pause.h"
 #include "data/Backup.h"
 #include "data/YearSwitch.h"
+#include "security/UPassWord.h"
+#include "shell/UKivMain.h"
+
+#include <QApplication>
 
 #include <QFile>
 
@@ -59,7 +63,37 @@ void TellOpenFileYear(TDM& dm)
                    mtWarning, MsgButton::OK);
 }
 
+// What a session whose code is no user of the year it is now on is told.
+QString NotAUserText()
+{
+    return QStringLiteral("L'utilisateur « %1 » n'existe pas dans la base de données de l'exercice %2 : aucune "
+                          "écriture ne lui est permise.\rIdentifiez-vous à nouveau.")
+        .arg(CurrentUserCode.trimmed(), FiscalYear);
+}
+
 } // namespace
+
+void FollowSessionUser()
+{
+    if (!frmKivMain || !frmKivMain->LoggedIn() || !DM || !DM->LURDO.isOpen())
+        return;
+    TYearSession session = TYearSession::NotAUser;
+    // A database error is shown; the session then writes nothing.
+    if (!RunGuarded([&] { session = TakeSessionUserFromYear(); }))
+        return;
+    if (session == TYearSession::NotAUser) {
+        // Asked with the normal cursor, whatever operation waits behind.
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+        ShowMessageBox(NotAUserText(), mtWarning, MsgButton::OK);
+        ResetLoginFailures();
+        const bool loggedIn = TfrmPassWord::Execute(frmKivMain) == mrOk;
+        QApplication::restoreOverrideCursor();
+        // Nobody logged in: the session stays without a user of the year.
+        if (!loggedIn)
+            return;
+    }
+    RunGuarded([] { frmKivMain->ApplyMenuRights(); });
+}
 
 std::unique_ptr<TDM> OpenDataModule()
 {
@@ -88,8 +122,10 @@ bool SwitchToYear(const QString& year, bool mayCreate)
     if (move.opening.result == TDM::TOpening::LeftByRestore && OfferToPutBackYear(YearDatabasePath(year), year))
         move = SwitchFiscalYear(year, mayCreate);
     TellWarnings(move.opening);
-    if (move.Moved())
+    if (move.Moved()) {
+        FollowSessionUser();
         return true;
+    }
     if (move.opening.result == TDM::TOpening::CreationFailed)
         ShowStandardError(move.opening.reason);
     if (!move.back)
@@ -114,7 +150,10 @@ bool MoveConnectionTo(const QString& path)
     TellWarnings(move.opening);
     if (move.back)
         TellWarnings(*move.back);
-    return move.Moved();
+    if (!move.Moved())
+        return false;
+    FollowSessionUser();
+    return true;
 }
 
 bool TellReopenings(const QList<TDM::TOpening>& openings)
@@ -124,6 +163,9 @@ bool TellReopenings(const QList<TDM::TOpening>& openings)
     if (!openings.isEmpty() && !openings.last().ok()) {
         ShowInfo(TDM::OpeningFailureText(openings.last(), DbPath));
         DM->HandleConnectionFailure();
+        // The connection dialog has taken the session's user along.
+        return DM->LURDO.isOpen();
     }
+    FollowSessionUser();
     return DM->LURDO.isOpen();
 }

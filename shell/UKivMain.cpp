@@ -404,6 +404,7 @@ bool TfrmKivMain::FormShow()
     // Login; a refused login ends the start-up.
     if (!RunLogin())
         return false;
+    m_loggedIn = true;
     // The client area paints the background itself (TClientArea); the menu
     // items follow the user's rights.
     ProcessMessages();
