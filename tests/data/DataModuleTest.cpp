@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 using db::Query;
@@ -324,71 +325,64 @@ TEST_F(DataModuleTest, IndexesTheEngineRefusesAreNamedOnceAndTheOpeningGoesOn)
     EXPECT_TRUE(indexExists(DM->LURDO, "DEPENSE_IDX2"));
 }
 
-// Two programs open one year at the same moment: an index the other program
-// is adding counts as present once it has made it, and is made by this one
-// when the other's creation failed; neither is reported as missing.
-TEST_F(DataModuleTest, AnIndexAnotherProgramAddsMeanwhileCountsAsPresent)
+// Two programs open one year at the same moment: what the other program is
+// adding (an index, the rows of the number locks) counts as present once it
+// has committed it, and is added by this one when the other's addition
+// failed; neither is reported as missing.
+TEST_F(DataModuleTest, WhatAnotherProgramAddsMeanwhileCountsAsPresent)
 {
-    for (const bool otherCommits : {true, false}) {
-        SCOPED_TRACE(otherCommits ? "the other program makes it" : "the other program's creation fails");
-        DM->LURDO.execute(QStringLiteral("DROP INDEX DEPENSE_IDX1"));
-        DM->LURDO.commit();
-        delete DM;
-        DM = nullptr;
+    struct Case {
+        const char* what;
+        // On the other program's connection: what it adds, removed and
+        // committed first, then added again without a commit.
+        std::function<void(db::Connection&)> startAdding;
+        std::function<bool()> present;
+    };
+    const Case cases[] = {
+        {"an index",
+         [](db::Connection& other) {
+             other.execute(QStringLiteral("DROP INDEX DEPENSE_IDX1"));
+             other.commit();
+             other.execute(QStringLiteral("CREATE INDEX \"DEPENSE_IDX1\" ON DEPENSE (ID_FNM)"));
+         },
+         [] { return indexExists(DM->LURDO, "DEPENSE_IDX1"); }},
+        {"the number locks",
+         [](db::Connection& other) {
+             other.execute(QStringLiteral("DELETE FROM ") + NumberLocksTable);
+             other.commit();
+             other.execute(QStringLiteral("INSERT INTO ") + NumberLocksTable
+                           + QStringLiteral(" (ID_SERIE, SERIE) VALUES (1, 'ENT_MDT')"));
+             other.execute(QStringLiteral("INSERT INTO ") + NumberLocksTable
+                           + QStringLiteral(" (ID_SERIE, SERIE) VALUES (2, 'FNM')"));
+         },
+         [] { return scalar(DM->LURDO, QStringLiteral("SELECT COUNT(*) FROM ") + NumberLocksTable) == 2; }},
+    };
+    for (const Case& k : cases) {
+        for (const bool otherCommits : {true, false}) {
+            SCOPED_TRACE(k.what);
+            SCOPED_TRACE(otherCommits ? "the other program adds it" : "the other program's addition fails");
+            delete DM;
+            DM = nullptr;
 
-        // The other program's opening, between its statement and its commit.
-        db::Connection other;
-        other.open(year->params());
-        other.execute(QStringLiteral("CREATE INDEX \"DEPENSE_IDX1\" ON DEPENSE (ID_FNM)"));
-        std::thread ends([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(700));
-            if (otherCommits)
-                other.commit();
-            else
-                other.rollback();
-        });
-        MessageRecorder messages;
-        DM = OpenDataModule().release();
-        ends.join();
-        EXPECT_TRUE(DM->LURDO.isOpen());
-        EXPECT_TRUE(messages.calls().isEmpty()) << messages.texts().join(" | ").toStdString();
-        EXPECT_TRUE(indexExists(DM->LURDO, "DEPENSE_IDX1"));
-        other.close();
-    }
-}
-
-// Two programs open one year at the same moment, and the other one is adding
-// the rows of the number locks: they count as there once it has committed
-// them, and are added by this opening when it gave up; no warning either way.
-TEST_F(DataModuleTest, NumberLocksAnotherProgramAddsMeanwhileCountAsPresent)
-{
-    for (const bool otherCommits : {true, false}) {
-        SCOPED_TRACE(otherCommits ? "the other program adds them" : "the other program's addition fails");
-        delete DM;
-        DM = nullptr;
-        db::Connection other;
-        other.open(year->params());
-        other.execute(QStringLiteral("DELETE FROM ") + NumberLocksTable);
-        other.commit();
-        // The other program's opening, between its inserts and its commit.
-        other.execute(QStringLiteral("INSERT INTO ") + NumberLocksTable
-                      + QStringLiteral(" (ID_SERIE, SERIE) VALUES (1, 'ENT_MDT')"));
-        other.execute(QStringLiteral("INSERT INTO ") + NumberLocksTable
-                      + QStringLiteral(" (ID_SERIE, SERIE) VALUES (2, 'FNM')"));
-        std::thread ends([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(700));
-            if (otherCommits)
-                other.commit();
-            else
-                other.rollback();
-        });
-        MessageRecorder messages;
-        DM = OpenDataModule().release();
-        ends.join();
-        EXPECT_TRUE(DM->LURDO.isOpen());
-        EXPECT_TRUE(messages.calls().isEmpty()) << messages.texts().join(" | ").toStdString();
-        EXPECT_EQ(scalar(DM->LURDO, QStringLiteral("SELECT COUNT(*) FROM ") + NumberLocksTable), 2);
-        other.close();
+            // The other program's opening, between its statements and its commit.
+            db::Connection other;
+            other.open(year->params());
+            k.startAdding(other);
+            std::thread ends([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(700));
+                if (otherCommits)
+                    other.commit();
+                else
+                    other.rollback();
+            });
+            MessageRecorder messages;
+            DM = OpenDataModule().release();
+            ends.join();
+            EXPECT_TRUE(DM->LURDO.isOpen());
+            EXPECT_TRUE(messages.calls().isEmpty()) << messages.texts().join(" | ").toStdString();
+            EXPECT_TRUE(k.present());
+            other.close();
+        }
     }
 }
 
