@@ -17,6 +17,8 @@ struct TItemAccess {
 
 TItemAccess LookUpAccess(const QString& menuItemName, int userId)
 {
+    if (userId < 0)
+        return TItemAccess{true, std::nullopt};
     db::Query q(DM->LURDO, QStringLiteral(
         "SELECT CASE WHEN EXISTS (SELECT 1 FROM T_USERS WHERE ID_USER=:ID_USER) THEN 1 ELSE 0 END AS KNOWN, "
         "(SELECT FIRST 1 TYPE_ACCES FROM T_SECUR WHERE ID_USER=:ID_USER AND OBJECT_NAME=:OBJECT_NAME "
@@ -58,7 +60,11 @@ bool CanWrite(const QString& menuItemName, int userId)
 
 bool SessionUserGone()
 {
-    if (BuiltInAccount() || CurrentUserId <= 0)
+    if (BuiltInAccount())
+        return false;
+    if (CurrentUserId < 0)
+        return true;
+    if (CurrentUserId == 0)
         return false;
     db::Query q(DM->LURDO, QStringLiteral("SELECT FIRST 1 ID_USER FROM T_USERS WHERE ID_USER=:ID_USER"));
     q.setParam(QStringLiteral("ID_USER"), CurrentUserId);

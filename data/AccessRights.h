@@ -6,16 +6,22 @@
 
 #include <QString>
 
+// The session's user key (CurrentUserId) when the session's code is no user
+// of the year open: the program moved to a year, or another database, where
+// that code is nobody. Such a session writes nothing until a login.
+inline constexpr int NoYearUser = -1;
+
 // 0 no access, 1 read, 2 read and write. The item is named as in MenuItems.h.
 // An item without a rights row gives read and write. A user (a key above 0)
 // who is no longer a user of the year, deleted by another program while his
-// session runs, has no access and no write, rows or none.
+// session runs, has no access and no write, rows or none; nor has NoYearUser.
 int GetAccessLevel(const QString& menuItemName, int userId);
 bool CanWrite(const QString& menuItemName, int userId);
 // Whether the session's user (a user of T_USERS, not a built-in account) is
-// no longer a user of the year. Asked by every write operation when it
-// starts (data/WriteGuard.h), so that a window opened before the deletion,
-// holding the write right it took then, writes nothing more.
+// no longer a user of the year, or none (NoYearUser). Asked by every write
+// operation when it starts (data/WriteGuard.h), so that a window opened
+// before the deletion, holding the write right it took then, writes nothing
+// more.
 bool SessionUserGone();
 // The refusal of a write the user may not make, told as an error: "Alerte de
 // sécurité : Ecriture non autorisée !". Windows refuse through

@@ -193,27 +193,6 @@ QString Unfit(db::Connection& check)
     return QString();
 }
 
-// The fiscal year of the year file open on `check`. A year file names its
-// year nowhere but in the dates of its documents and of its budget (the
-// primitive and the amending budget's dates of each line): the year most of
-// them fall in (a date typed by mistake in another year does not make the
-// file another year's); empty when none is dated.
-QString YearOfDocuments(db::Connection& check)
-{
-    db::Query years(check, QStringLiteral(
-        "SELECT Y, COUNT(*) FROM ("
-        "  SELECT EXTRACT(YEAR FROM DATE_DEPENSE) AS Y FROM DEPENSE WHERE DATE_DEPENSE IS NOT NULL "
-        "  UNION ALL SELECT EXTRACT(YEAR FROM DATE_ENG) FROM ENT_ENG WHERE DATE_ENG IS NOT NULL "
-        "  UNION ALL SELECT EXTRACT(YEAR FROM DATE_ENG) FROM ENT_ENG_REG WHERE DATE_ENG IS NOT NULL "
-        "  UNION ALL SELECT EXTRACT(YEAR FROM DATE_MDT) FROM ENT_MDT WHERE DATE_MDT IS NOT NULL "
-        "  UNION ALL SELECT EXTRACT(YEAR FROM DATE_VIR) FROM VIREMENT WHERE DATE_VIR IS NOT NULL "
-        "  UNION ALL SELECT EXTRACT(YEAR FROM DATE_BP) FROM FNM WHERE DATE_BP IS NOT NULL "
-        "  UNION ALL SELECT EXTRACT(YEAR FROM DATE_BS) FROM FNM WHERE DATE_BS IS NOT NULL) "
-        "GROUP BY Y ORDER BY 2 DESC, 1 DESC"));
-    years.open();
-    return years.isEmpty() ? QString() : QString::number(db::toInt(years.at(0, 0)));
-}
-
 } // namespace
 
 TRestoredFile ExamineRestoredFile(const QString& path)
@@ -224,7 +203,7 @@ TRestoredFile ExamineRestoredFile(const QString& path)
         check.open(db::ConnectParams{path, DbUser, DbPassword});
         found.unfit = Unfit(check);
         if (found.unfit.isEmpty())
-            found.year = YearOfDocuments(check);
+            found.year = DocumentsYear(check);
     } catch (const db::DbError& e) {
         found.unfit = QStringLiteral("la base restaurée ne s'ouvre pas.\r") + e.message();
     }

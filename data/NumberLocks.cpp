@@ -1,5 +1,6 @@
 #include "data/NumberLocks.h"
 
+#include "data/CreationWait.h"
 #include "data/ShownRow.h"
 #include "db/Database.h"
 
@@ -30,48 +31,66 @@ void TakeNumberLock(NumberLock lock)
     }
 }
 
+namespace {
+
+// Adds what is missing of the table and its rows, each step committed on its own.
+void AddMissingLocks(db::Connection& connection)
+{
+    db::Query table(connection, QStringLiteral("SELECT 1 AS F FROM RDB$RELATIONS WHERE RDB$RELATION_NAME=:NAME"));
+    table.setParam(QStringLiteral("NAME"), NumberLocksTable);
+    table.open();
+    if (table.isEmpty()) {
+        connection.execute(QStringLiteral("CREATE TABLE ") + NumberLocksTable
+                           + QStringLiteral(" (ID_SERIE SMALLINT NOT NULL, SERIE VARCHAR(20), "
+                                            "CONSTRAINT PK_") + NumberLocksTable
+                           + QStringLiteral(" PRIMARY KEY (ID_SERIE))"));
+        connection.commit();
+    }
+    for (const Lock& s : AllLocks) {
+        db::Query row(connection, QStringLiteral("SELECT 1 AS F FROM ") + NumberLocksTable
+                                      + QStringLiteral(" WHERE ID_SERIE=:ID"));
+        row.setParam(QStringLiteral("ID"), qint64(s.id));
+        row.open();
+        if (!row.isEmpty())
+            continue;
+        db::Query add(connection, QStringLiteral("INSERT INTO ") + NumberLocksTable
+                                      + QStringLiteral(" (ID_SERIE, SERIE) VALUES (:ID, :NAME)"));
+        add.setParam(QStringLiteral("ID"), qint64(s.id));
+        add.setParam(QStringLiteral("NAME"), QString::fromLatin1(s.name));
+        add.exec();
+        connection.commit();
+    }
+}
+
+} // namespace
+
 QString AddNumberLocks(db::Connection& connection)
 {
-    try {
-        db::Query table(connection, QStringLiteral("SELECT 1 AS F FROM RDB$RELATIONS WHERE RDB$RELATION_NAME=:NAME"));
-        table.setParam(QStringLiteral("NAME"), NumberLocksTable);
-        table.open();
-        if (table.isEmpty()) {
-            connection.execute(QStringLiteral("CREATE TABLE ") + NumberLocksTable
-                               + QStringLiteral(" (ID_SERIE SMALLINT NOT NULL, SERIE VARCHAR(20), "
-                                                "CONSTRAINT PK_") + NumberLocksTable
-                               + QStringLiteral(" PRIMARY KEY (ID_SERIE))"));
-            connection.commit();
-        }
-        for (const Lock& s : AllLocks) {
-            db::Query row(connection, QStringLiteral("SELECT 1 AS F FROM ") + NumberLocksTable
-                                          + QStringLiteral(" WHERE ID_SERIE=:ID"));
-            row.setParam(QStringLiteral("ID"), qint64(s.id));
-            row.open();
-            if (!row.isEmpty())
+    // Another program opening the year may be adding the table or its rows
+    // at this moment: its addition is waited for, and what it made is then
+    // there (or this opening adds it).
+    TCreationWait wait;
+    for (;;) {
+        try {
+            AddMissingLocks(connection);
+            return {};
+        } catch (const db::DbError& e) {
+            try {
+                connection.rollback();
+            } catch (const db::DbError&) {
+            }
+            if (wait.Again(e))
                 continue;
-            db::Query add(connection, QStringLiteral("INSERT INTO ") + NumberLocksTable
-                                          + QStringLiteral(" (ID_SERIE, SERIE) VALUES (:ID, :NAME)"));
-            add.setParam(QStringLiteral("ID"), qint64(s.id));
-            add.setParam(QStringLiteral("NAME"), QString::fromLatin1(s.name));
-            add.exec();
-            connection.commit();
+            // Another run of the program may have added it meanwhile: only a
+            // lock still missing is a refusal to report.
+            try {
+                db::Query row(connection, QStringLiteral("SELECT COUNT(*) AS N FROM ") + NumberLocksTable);
+                row.open();
+                if (!row.isEmpty() && db::toInt(row.at(0, 0)) >= int(std::size(AllLocks)))
+                    return {};
+            } catch (const db::DbError&) {
+            }
+            return e.message();
         }
-    } catch (const db::DbError& e) {
-        try {
-            connection.rollback();
-        } catch (const db::DbError&) {
-        }
-        // Another run of the program may have added it meanwhile: only a
-        // lock still missing is a refusal to report.
-        try {
-            db::Query row(connection, QStringLiteral("SELECT COUNT(*) AS N FROM ") + NumberLocksTable);
-            row.open();
-            if (!row.isEmpty() && db::toInt(row.at(0, 0)) >= int(std::size(AllLocks)))
-                return {};
-        } catch (const db::DbError&) {
-        }
-        return e.message();
     }
-    return {};
 }

@@ -35,7 +35,9 @@ extern const QString NumberLocksTable;   // "T_NUMEROTATION"
 void TakeNumberLock(NumberLock lock);
 
 // Adds the table and its rows when missing, each step committed on its own;
-// a step that fails leaves the file as it is. Returns the engine's reason when
+// a step that fails leaves the file as it is. Another program adding them at
+// the same moment (opening the same year) is waited for: what it made counts
+// as there once it has committed it. Returns the engine's reason when
 // a lock is still missing afterwards (the user may not change the year's
 // structure), nothing when they are there.
 QString AddNumberLocks(db::Connection& connection);

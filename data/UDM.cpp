@@ -3,11 +3,11 @@
 #include "core/GlobalState.h"
 #include "core/Guard.h"
 #include "data/Backup.h"
+#include "data/CreationWait.h"
 #include "data/NumberLocks.h"
 #include "data/YearCreation.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 
@@ -76,12 +76,6 @@ const std::pair<const char*, const char*> KeyedDocuments[] = {
     {"GEN_VIR", "virements"},
     {"GEN_DET_SAL_ID", "lignes de salaire"},
 };
-
-// The wait for another program's creation of an opening index: the check
-// made again every IndexRetryMilliseconds, for IndexWaitMilliseconds at most
-// over the whole opening.
-constexpr int IndexRetryMilliseconds = 100;
-constexpr qint64 IndexWaitMilliseconds = 30000;
 
 const QString CommitFailedText =
     QStringLiteral("Les informations n'ont pas été enregistrées ! Elles ont été restaurées.");
@@ -197,6 +191,12 @@ TDM::TOpening TDM::ConnectTo(const QString& path, const QString& fiscalYear, boo
         CloseDatabase();
 
     TOpening opening;
+    // A path that names no file (settings never read) is no year to open,
+    // and never one to make.
+    if (path.trimmed().isEmpty()) {
+        opening.reason = QStringLiteral("Aucune base de données n'est indiquée.");
+        return opening;
+    }
     // A failure to make the year leaves nothing behind; a failure to seed it
     // counts as a failed connection.
     if (createMissing && ServerAddress.isEmpty()) {
@@ -209,12 +209,14 @@ TDM::TOpening TDM::ConnectTo(const QString& path, const QString& fiscalYear, boo
                 opening.reason = QStringLiteral("Aucune base vide n'a été créée à sa place.");
                 return opening;
             }
+            const QString previousYear = PreviousYearFile(path, fiscalYear);
             try {
-                CreateYear(path, PreviousYearFile(path, fiscalYear),
+                CreateYear(path, previousYear,
                            QStringLiteral("Initialisation de l'exercice ") + fiscalYear
                                + QStringLiteral(" en cours ... Patientez"));
             } catch (const YearSeedingError& e) {
-                opening.reason = e.message();
+                opening.reason = QStringLiteral("L'exercice n'a pas pu être initialisé à partir de l'exercice précédent :\r")
+                                 + previousYear + QStringLiteral("\r\r") + e.message();
                 return opening;
             } catch (const db::DbError& e) {
                 opening.result = TOpening::CreationFailed;
@@ -317,9 +319,9 @@ QString TDM::AddIndexes()
     const QStringList present = PresentIndexes(OpeningIndexNames());
     QStringList refused;
     QString reason;
-    // How long the opening waits, in all, for other programs' creations of
-    // the same indexes to end.
-    QElapsedTimer waiting;
+    // Other programs' creations of the same indexes are waited for, in all
+    // over the whole opening.
+    TCreationWait wait;
     for (const OpeningIndex& index : OpeningIndexes) {
         const QString name = QLatin1String(index.name);
         if (present.contains(name, Qt::CaseInsensitive))
@@ -342,14 +344,8 @@ QString TDM::AddIndexes()
                 // of the index, not yet committed, holds the name): its
                 // creation ends one way or the other, and the index is then
                 // there, or this opening makes it.
-                if (e.isDuplicate() || e.isConflict()) {
-                    if (!waiting.isValid())
-                        waiting.start();
-                    if (waiting.elapsed() < IndexWaitMilliseconds) {
-                        QThread::msleep(IndexRetryMilliseconds);
-                        continue;
-                    }
-                }
+                if (wait.Again(e))
+                    continue;
                 // Any other refusal (no right to change the table, the table
                 // in use) leaves the index missing, and the questions that
                 // rely on it slow.

@@ -103,6 +103,22 @@ QString PreviousYearFile(const QString& path, const QString& fiscalYear)
     return QFileInfo(inProgramFolder).isFile() ? inProgramFolder : QString();
 }
 
+QString DocumentsYear(db::Connection& year)
+{
+    db::Query years(year, QStringLiteral(
+        "SELECT Y, COUNT(*) FROM ("
+        "  SELECT EXTRACT(YEAR FROM DATE_DEPENSE) AS Y FROM DEPENSE WHERE DATE_DEPENSE IS NOT NULL "
+        "  UNION ALL SELECT EXTRACT(YEAR FROM DATE_ENG) FROM ENT_ENG WHERE DATE_ENG IS NOT NULL "
+        "  UNION ALL SELECT EXTRACT(YEAR FROM DATE_ENG) FROM ENT_ENG_REG WHERE DATE_ENG IS NOT NULL "
+        "  UNION ALL SELECT EXTRACT(YEAR FROM DATE_MDT) FROM ENT_MDT WHERE DATE_MDT IS NOT NULL "
+        "  UNION ALL SELECT EXTRACT(YEAR FROM DATE_VIR) FROM VIREMENT WHERE DATE_VIR IS NOT NULL "
+        "  UNION ALL SELECT EXTRACT(YEAR FROM DATE_BP) FROM FNM WHERE DATE_BP IS NOT NULL "
+        "  UNION ALL SELECT EXTRACT(YEAR FROM DATE_BS) FROM FNM WHERE DATE_BS IS NOT NULL) "
+        "GROUP BY Y ORDER BY 2 DESC, 1 DESC"));
+    years.open();
+    return years.isEmpty() ? QString() : QString::number(db::toInt(years.at(0, 0)));
+}
+
 QString UnfinishedYearPath(const QString& path)
 {
     return path + QStringLiteral(".tmp");

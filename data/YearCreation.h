@@ -36,6 +36,13 @@ public:
 // caller (a YearSeedingError for a failed seeding).
 bool CreateYear(const QString& path, const QString& previousYearPath, const QString& message);
 
+// The fiscal year of the year file open on `year`. A year file names its
+// year nowhere but in the dates of its documents and of its budget (the
+// primitive and the amending budget's dates of each line): the year most of
+// them fall in (a date typed by mistake in another year does not make the
+// file another year's); empty when none is dated.
+QString DocumentsYear(db::Connection& year);
+
 // The temporary name a year's database is made under: `path` + ".tmp".
 QString UnfinishedYearPath(const QString& path);
 // Removes what an interrupted creation of the year at `path` left behind (its

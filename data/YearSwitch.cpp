@@ -43,3 +43,20 @@ TConnectionMove MoveConnection(const QString& path)
         move.back = DM->ConnectTo(DbPath, FiscalYear, false);
     return move;
 }
+
+QString TakeOpenFileYear(db::Connection& year)
+{
+    QString fileYear;
+    try {
+        fileYear = DocumentsYear(year);
+    } catch (const db::DbError&) {
+        // A user the engine does not let read the documents: the year is
+        // not known, and the program stays on the settings' year.
+    }
+    if (fileYear.isEmpty() || fileYear == FiscalYear)
+        return QString();
+    const QString named = FiscalYear;
+    FiscalYear = fileYear;
+    DbFileName = YearFileName(fileYear);
+    return named;
+}

@@ -40,3 +40,12 @@ TConnectionMove SwitchFiscalYear(const QString& year, bool mayCreate);
 // takes `path`; on failure the previous database is opened again when there
 // was one, and DbPath stays as it was.
 TConnectionMove MoveConnection(const QString& path);
+
+// The year file the program has just opened on `year` from its settings
+// holds the documents of another year than FiscalYear (DocumentsYear: a
+// DB_PATH that names another year's file than EXER): FiscalYear and
+// DbFileName take the year the file holds, so that what is entered is dated
+// in the year of the file it is stored in. Returns the year the program was
+// on when it changed; empty when the file's year is FiscalYear or the file
+// names no year (or cannot be read).
+QString TakeOpenFileYear(db::Connection& year);

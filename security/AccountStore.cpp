@@ -81,6 +81,20 @@ bool OpenOnUserRow(db::Query& users, const QString& code, const QString& passwor
 
 } // namespace
 
+namespace {
+
+TLoginRow LoginRowOf(const db::Query& users)
+{
+    TLoginRow row;
+    row.id = int(users.asInt(QStringLiteral("ID_USER")));
+    row.access = int(users.asInt(QStringLiteral("ACCESS")));
+    row.nom = users.asString(QStringLiteral("NOM"));
+    row.prenom = users.asString(QStringLiteral("PRENOM"));
+    return row;
+}
+
+} // namespace
+
 std::optional<TLoginRow> TAccountStore::FindLogin(const QString& code, const QString& password)
 {
     db::Query q(DM->LURDO, QStringLiteral("SELECT * FROM T_USERS WHERE USER_ID=:MyUser AND PW=:MyPW"));
@@ -88,12 +102,20 @@ std::optional<TLoginRow> TAccountStore::FindLogin(const QString& code, const QSt
     q.setParam(QStringLiteral("MyPW"), password);
     if (!OpenOnUserRow(q, code, password))
         return std::nullopt;
-    TLoginRow row;
-    row.id = int(q.asInt(QStringLiteral("ID_USER")));
-    row.access = int(q.asInt(QStringLiteral("ACCESS")));
-    row.nom = q.asString(QStringLiteral("NOM"));
-    row.prenom = q.asString(QStringLiteral("PRENOM"));
-    return row;
+    return LoginRowOf(q);
+}
+
+std::optional<TLoginRow> TAccountStore::FindUser(const QString& code)
+{
+    if (code.size() > kMaxUserCode)
+        return std::nullopt;
+    db::Query q(DM->LURDO, QStringLiteral("SELECT * FROM T_USERS WHERE USER_ID=:USER_ID ORDER BY ID_USER"));
+    q.setParam(QStringLiteral("USER_ID"), code);
+    q.open();
+    for (q.first(); !q.eof(); q.next())
+        if (q.asString(QStringLiteral("USER_ID")).trimmed() == code)
+            return LoginRowOf(q);
+    return std::nullopt;
 }
 
 bool TAccountStore::PasswordMatches(const QString& code, const QString& password)

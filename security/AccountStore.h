@@ -84,6 +84,9 @@ public:
     // password longer than its column never matches.
     static std::optional<TLoginRow> FindLogin(const QString& code, const QString& password);
     static bool PasswordMatches(const QString& code, const QString& password);
+    // The user whose code is exactly `code` (trimmed as stored), whatever
+    // his password: the user a session's code is in the year open.
+    static std::optional<TLoginRow> FindUser(const QString& code);
     // Longest texts the columns T_USERS.USER_ID and T_USERS.PW hold.
     static constexpr int kMaxUserCode = 20;
     static constexpr int kMaxPassword = 10;

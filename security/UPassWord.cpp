@@ -7,6 +7,7 @@
 #include "core/Guard.h"
 #include "ui/ListRecordPattern.h"
 #include "core/MessageBox.h"
+#include "data/AccessRights.h"
 #include "data/WriteGuard.h"
 #include "controls/Gradient.h"
 #include "platform/SystemDate.h"
@@ -123,6 +124,47 @@ bool CheckLogin(const QString& userCode, const QString& password)
     return true;
 }
 
+bool CreateDefaultUserIfNone()
+{
+    TAccountStore users;
+    if (users.AnyUser())
+        return false;
+    TWriteGuard write;
+    users.InsertDefaultUser();
+    write.Commit();
+    return true;
+}
+
+TYearSession TakeSessionUserFromYear()
+{
+    if (IsBuiltInManager || IsBuiltInAdmin) {
+        CreateDefaultUserIfNone();
+        return TYearSession::BuiltIn;
+    }
+    CurrentUserAccess = 0;
+    CurrentUserLastName.clear();
+    CurrentUserFirstName.clear();
+    // The default user is made as before a login, by nobody of the year;
+    // then the session is nobody until its code is found, so that a failure
+    // on the way leaves it writing nothing.
+    CurrentUserId = 0;
+    try {
+        CreateDefaultUserIfNone();
+    } catch (...) {
+        CurrentUserId = NoYearUser;
+        throw;
+    }
+    CurrentUserId = NoYearUser;
+    const std::optional<TLoginRow> row = TAccountStore::FindUser(CurrentUserCode);
+    if (!row)
+        return TYearSession::NotAUser;
+    CurrentUserId = row->id;
+    CurrentUserAccess = std::int16_t(row->access);
+    CurrentUserLastName = row->nom;
+    CurrentUserFirstName = row->prenom;
+    return TYearSession::User;
+}
+
 TfrmPassWord::TfrmPassWord(QWidget* parent)
     : QDialog(parent)
 {
@@ -214,21 +256,13 @@ void TfrmPassWord::setVisible(bool visible)
     QDialog::setVisible(visible);
 }
 
-void TfrmPassWord::CreateDefaultUser()
-{
-    TAccountStore users;
-    if (users.AnyUser())
-        return;
-    TWriteGuard write;
-    users.InsertDefaultUser();
-    write.Commit();
-    CurrentUserCode = QStringLiteral("MANAGER");
-}
-
 void TfrmPassWord::FormShow()
 {
     // A database error here is shown in the standard error box; the dialog stays usable.
-    RunGuarded([this] { CreateDefaultUser(); });
+    RunGuarded([] {
+        if (CreateDefaultUserIfNone())
+            CurrentUserCode = TAccountStore::kManagerCode;
+    });
 
     {
         const QSignalBlocker block(DatePicker);

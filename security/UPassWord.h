@@ -17,6 +17,23 @@ class TGradient;
 // as they were. Database errors propagate.
 bool CheckLogin(const QString& userCode, const QString& password);
 
+// A year without any user gets the default user (MANAGER, empty password,
+// access level 9), as the login gives it one; true when it was made.
+bool CreateDefaultUserIfNone();
+
+// The session's user in the year the program has just moved to (a year
+// switch, another database, a restored year): a user is his code,
+// CurrentUserCode, whatever key he had in the year he logged in to. A year
+// without any user first gets the default user, as at the login. The
+// built-in accounts stay what they are (BuiltIn). A code that is a user of
+// the year takes his key, access level and names there, so that his rights
+// are that year's (User); a code that is none leaves the session without a
+// user (CurrentUserId NoYearUser, data/AccessRights.h, access level 0): it
+// writes nothing until someone logs in (NotAUser). Database errors propagate,
+// the session then writing nothing.
+enum class TYearSession { BuiltIn, User, NotAUser };
+TYearSession TakeSessionUserFromYear();
+
 // Failed logins of this process (the third ends the login), and a fresh start
 // of that count (a new session; used by tests).
 int LoginFailureCount();
@@ -66,8 +83,6 @@ protected:
     void reject() override;
 
 private:
-    void CreateDefaultUser();
-
     bool m_dateChanged = false;
     bool m_shown = false;
 };

@@ -6,6 +6,10 @@
 #include "core/Pause.h"
 #include "data/Backup.h"
 #include "data/YearSwitch.h"
+#include "security/UPassWord.h"
+#include "shell/UKivMain.h"
+
+#include <QApplication>
 
 #include <QFile>
 
@@ -45,7 +49,51 @@ bool OfferToPutBackYear(const QString& path, const QString& fiscalYear)
     return false;
 }
 
+// The year file opened from the settings holds another year than the
+// settings': the program works on the year the file holds, and says so.
+void TellOpenFileYear(TDM& dm)
+{
+    const QString named = TakeOpenFileYear(dm.LURDO);
+    if (named.isEmpty())
+        return;
+    ShowMessageBox(QStringLiteral("La base de données %1 est celle de l'exercice %2, et non de l'exercice %3 "
+                                  "indiqué dans les paramètres.\rLe programme travaille sur l'exercice %2.\r\r"
+                                  "Pour passer à l'exercice %3, utilisez « Changer Exercice ».")
+                       .arg(DbPath, FiscalYear, named),
+                   mtWarning, MsgButton::OK);
+}
+
+// What a session whose code is no user of the year it is now on is told.
+QString NotAUserText()
+{
+    return QStringLiteral("L'utilisateur « %1 » n'existe pas dans la base de données de l'exercice %2 : aucune "
+                          "écriture ne lui est permise.\rIdentifiez-vous à nouveau.")
+        .arg(CurrentUserCode.trimmed(), FiscalYear);
+}
+
 } // namespace
+
+void FollowSessionUser()
+{
+    if (!frmKivMain || !frmKivMain->LoggedIn() || !DM || !DM->LURDO.isOpen())
+        return;
+    TYearSession session = TYearSession::NotAUser;
+    // A database error is shown; the session then writes nothing.
+    if (!RunGuarded([&] { session = TakeSessionUserFromYear(); }))
+        return;
+    if (session == TYearSession::NotAUser) {
+        // Asked with the normal cursor, whatever operation waits behind.
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+        ShowMessageBox(NotAUserText(), mtWarning, MsgButton::OK);
+        ResetLoginFailures();
+        const bool loggedIn = TfrmPassWord::Execute(frmKivMain) == mrOk;
+        QApplication::restoreOverrideCursor();
+        // Nobody logged in: the session stays without a user of the year.
+        if (!loggedIn)
+            return;
+    }
+    RunGuarded([] { frmKivMain->ApplyMenuRights(); });
+}
 
 std::unique_ptr<TDM> OpenDataModule()
 {
@@ -55,6 +103,7 @@ std::unique_ptr<TDM> OpenDataModule()
         opening = dm->ConnectTo(DbPath, FiscalYear, ServerAddress.isEmpty());
     TellWarnings(opening);
     if (opening.ok()) {
+        TellOpenFileYear(*dm);
         ProcessMessages();
         return dm;
     }
@@ -73,17 +122,25 @@ bool SwitchToYear(const QString& year, bool mayCreate)
     if (move.opening.result == TDM::TOpening::LeftByRestore && OfferToPutBackYear(YearDatabasePath(year), year))
         move = SwitchFiscalYear(year, mayCreate);
     TellWarnings(move.opening);
-    if (move.Moved())
+    if (move.Moved()) {
+        FollowSessionUser();
         return true;
+    }
     if (move.opening.result == TDM::TOpening::CreationFailed)
         ShowStandardError(move.opening.reason);
     if (!move.back)
         return false;
     if (!TellReopenings({*move.back}))
         return false;
-    ShowInfo(QStringLiteral("Impossible de changer l'exercice ! Il n'est, peut être, pas initialisé.\r"
-                            "Vous remis à l'exercice ")
-             + FiscalYear);
+    QString told = QStringLiteral("Impossible de changer l'exercice ! Il n'est, peut être, pas initialisé.\r"
+                                  "Vous remis à l'exercice ")
+                   + FiscalYear;
+    // Why, as the engine or the seeding says it (a creation's failure has
+    // been told in full already).
+    const TDM::TOpening::Result result = move.opening.result;
+    if ((result == TDM::TOpening::Failed || result == TDM::TOpening::InUse) && !move.opening.reason.trimmed().isEmpty())
+        told += QStringLiteral("\r\r") + move.opening.reason;
+    ShowInfo(told);
     return false;
 }
 
@@ -93,7 +150,10 @@ bool MoveConnectionTo(const QString& path)
     TellWarnings(move.opening);
     if (move.back)
         TellWarnings(*move.back);
-    return move.Moved();
+    if (!move.Moved())
+        return false;
+    FollowSessionUser();
+    return true;
 }
 
 bool TellReopenings(const QList<TDM::TOpening>& openings)
@@ -103,6 +163,9 @@ bool TellReopenings(const QList<TDM::TOpening>& openings)
     if (!openings.isEmpty() && !openings.last().ok()) {
         ShowInfo(TDM::OpeningFailureText(openings.last(), DbPath));
         DM->HandleConnectionFailure();
+        // The connection dialog has taken the session's user along.
+        return DM->LURDO.isOpen();
     }
+    FollowSessionUser();
     return DM->LURDO.isOpen();
 }

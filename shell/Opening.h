@@ -34,6 +34,14 @@ bool SwitchToYear(const QString& year, bool mayCreate);
 // add told; whether it moved. The failure is the caller's to tell.
 bool MoveConnectionTo(const QString& path);
 
+// Once the program has moved to another year or database (the switch, the
+// connection dialog, a restore or a reopening) with a session running: the
+// session's user taken from the year now open (TakeSessionUserFromYear), the
+// main menu following his rights there; a code that is no user there is told
+// so, and the login is offered (cancelled, the session writes nothing). Run
+// by the moves below; nothing before the login.
+void FollowSessionUser();
+
 // Tells the openings the program made of its year (after a backup or a
 // restore, or a reopening), in their order: what each could not add and,
 // when the last one failed, its failure, handled as at start-up. Returns

@@ -100,6 +100,18 @@ bool EnsureTempDir()
     return QDir().mkpath(TempDir) && QFileInfo(TempDir).isDir();
 }
 
+QString TempDirFailureText()
+{
+    QString text = QStringLiteral("Impossible de créer le répertoire : ") + TempDir + QStringLiteral("\r");
+    // A file of that name is what a clerk can remove or rename.
+    QString folder = TempDir;
+    while (folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    if (QFileInfo(folder).exists() && !QFileInfo(folder).isDir())
+        text += QStringLiteral("Un fichier porte ce nom dans le dossier du programme.\r");
+    return text + QStringLiteral("Le programme ne peut pas démarrer.");
+}
+
 void WriteRegionalSettings()
 {
     platform::Registry reg;
@@ -259,6 +271,14 @@ int RunProgram(QApplication& app)
     // The main window, not yet shown: its creation fills the global state
     // from the settings file and never touches the database.
     mainWindow = std::make_unique<TfrmKivMain>();
+    // A creation that stopped short (the temporary folder could not be made,
+    // and said so) leaves the settings unread: the program opens no year and
+    // ends, writing nothing.
+    if (!mainWindow->Started()) {
+        splash.reset();
+        mainWindow.reset();
+        return 1;
+    }
 
     // The data module opens the fiscal year's database, creating and seeding
     // a missing one; what the opening found is told here (shell/Opening.h).
@@ -269,6 +289,10 @@ int RunProgram(QApplication& app)
     if (!terminated) {
         dataModule = OpenDataModule();
         DM = dataModule.get();
+        // The opening may have put the program on the year its file holds,
+        // or on another database (the connection dialog).
+        mainWindow->ShowFiscalYear();
+        mainWindow->ShowDatabaseFolder();
         // The engine's client library has set its own signal handlers by now.
         termination.Reclaim();
     }

@@ -37,6 +37,10 @@ void SetInstallationValues();
 void SetProgramFolders();
 // Creates TempDir when missing; false when it does not exist afterwards.
 bool EnsureTempDir();
+// What the user is told when TempDir cannot be made: "Impossible de créer le
+// répertoire : " + TempDir, why when a file holds its name, and that the
+// program does not start.
+QString TempDirFailureText();
 
 // The regional settings of the current user, written at every start under
 // "Control Panel\International\" (sDecimal, sMonDecimal, sCurrency,

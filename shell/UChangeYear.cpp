@@ -126,6 +126,8 @@ void TfrmChangeYear::btnOkClick()
         DenyWriteAccess();
     TWaitCursor wait;
     const bool switched = SwitchToYear(year, m_canWrite);
+    // The session's user of the year now open may make years, or not.
+    m_canWrite = CanWrite(MenuItem::ChangerExercice1, CurrentUserId);
     ShowStatus();
     if (!switched)
         return;

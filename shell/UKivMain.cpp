@@ -302,10 +302,11 @@ void TfrmKivMain::FormCreate()
     // Program folder, settings file, temporary folder.
     SetProgramFolders();
 
-    // The temporary folder must exist; otherwise the rest of the creation is skipped.
+    // The temporary folder must exist; otherwise the rest of the creation is
+    // skipped, the settings are neither read nor written, and the program
+    // does not start (Started()).
     if (!EnsureTempDir()) {
-        ShowMessageBox(QStringLiteral("Impossible de créer le répertoire : ") + TempDir + QStringLiteral("\r"),
-                       mtError, MsgButton::OK);
+        ShowMessageBox(TempDirFailureText(), mtError, MsgButton::OK);
         Abort();
     }
 
@@ -325,7 +326,9 @@ void TfrmKivMain::FormCreate()
 
     // "Firebird.conf" and the settings file.
     WriteFirebirdConf();
-    if (const QString unreadable = ReadSettings(); !unreadable.isEmpty())
+    const QString unreadable = ReadSettings();
+    m_settingsRead = true;
+    if (!unreadable.isEmpty())
         ShowMessageBox(unreadable, mtWarning, MsgButton::OK);
     // The transfer decision's template, when the program folder has none.
     InstallDefaultDecisionTemplate(AppDir);
@@ -401,6 +404,7 @@ bool TfrmKivMain::FormShow()
     // Login; a refused login ends the start-up.
     if (!RunLogin())
         return false;
+    m_loggedIn = true;
     // The client area paints the background itself (TClientArea); the menu
     // items follow the user's rights.
     ProcessMessages();
@@ -447,6 +451,9 @@ bool TfrmKivMain::FormCloseQuery()
 
 void TfrmKivMain::FormClose()
 {
+    // A start that never read the settings has nothing of its own to write.
+    if (!m_settingsRead)
+        return;
     const QString param = QStringLiteral("PARAM");
     IniWriteString(IniPath, param, QStringLiteral("DB_WORKDIR"), DbWorkDir);
     IniWriteString(IniPath, param, QStringLiteral("DB_PATH"), DbPath);
@@ -456,7 +463,7 @@ void TfrmKivMain::FormClose()
 
 void TfrmKivMain::FormDestroy()
 {
-    if (IniPath.isEmpty())
+    if (!m_settingsRead)
         return;
     const QString param = QStringLiteral("PARAM");
     IniWriteString(IniPath, param, QStringLiteral("DB_PATH"), DbPath);

@@ -42,7 +42,19 @@ public:
 
     // What a close writes to the settings file (database folder and path,
     // fiscal year, user); also run when the system asks the program to end.
+    // Nothing is written when the creation stopped before the settings were
+    // read: a start that failed never replaces them with what it did not read.
     void FormClose();
+
+    // Whether the creation went through (the temporary folder there, the
+    // settings read): when it did not, the program does not start.
+    bool Started() const { return m_settingsRead; }
+    // Whether the first showing's login let someone in: the session runs.
+    bool LoggedIn() const { return m_loggedIn; }
+    // Sets the visibility of every menu item from the session user's rights
+    // in the year open: after the login, and again whenever the session's
+    // user is taken from another year (shell/Opening.h).
+    void ApplyMenuRights();
 
     // Picture holder, never shown: the tiled background of the client area.
     QPixmap BackGround;
@@ -184,8 +196,6 @@ private:
     // The login dialog, shown modally at the first showing; false unless it
     // returned OK.
     bool RunLogin();
-    // Sets the visibility of every menu item from the logged-in user's rights.
-    void ApplyMenuRights();
     bool FormCloseQuery();
     void FormDestroy();
 
@@ -212,6 +222,8 @@ private:
     QList<ToolbarItem> m_toolbarItems;
     QLabel* m_panels[5] = {};
     bool m_firstShowDone = false;
+    bool m_settingsRead = false;
+    bool m_loggedIn = false;
     bool m_leftShiftDown = false, m_rightShiftDown = false;
     bool m_leftCtrlDown = false, m_rightCtrlDown = false;
 };

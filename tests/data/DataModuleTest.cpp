@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 using db::Query;
@@ -324,36 +325,117 @@ TEST_F(DataModuleTest, IndexesTheEngineRefusesAreNamedOnceAndTheOpeningGoesOn)
     EXPECT_TRUE(indexExists(DM->LURDO, "DEPENSE_IDX2"));
 }
 
-// Two programs open one year at the same moment: an index the other program
-// is adding counts as present once it has made it, and is made by this one
-// when the other's creation failed; neither is reported as missing.
-TEST_F(DataModuleTest, AnIndexAnotherProgramAddsMeanwhileCountsAsPresent)
+// Two programs open one year at the same moment: what the other program is
+// adding (an index, the rows of the number locks) counts as present once it
+// has committed it, and is added by this one when the other's addition
+// failed; neither is reported as missing.
+TEST_F(DataModuleTest, WhatAnotherProgramAddsMeanwhileCountsAsPresent)
 {
-    for (const bool otherCommits : {true, false}) {
-        SCOPED_TRACE(otherCommits ? "the other program makes it" : "the other program's creation fails");
-        DM->LURDO.execute(QStringLiteral("DROP INDEX DEPENSE_IDX1"));
+    struct Case {
+        const char* what;
+        // On the other program's connection: what it adds, removed and
+        // committed first, then added again without a commit.
+        std::function<void(db::Connection&)> startAdding;
+        std::function<bool()> present;
+    };
+    const Case cases[] = {
+        {"an index",
+         [](db::Connection& other) {
+             other.execute(QStringLiteral("DROP INDEX DEPENSE_IDX1"));
+             other.commit();
+             other.execute(QStringLiteral("CREATE INDEX \"DEPENSE_IDX1\" ON DEPENSE (ID_FNM)"));
+         },
+         [] { return indexExists(DM->LURDO, "DEPENSE_IDX1"); }},
+        {"the number locks",
+         [](db::Connection& other) {
+             other.execute(QStringLiteral("DELETE FROM ") + NumberLocksTable);
+             other.commit();
+             other.execute(QStringLiteral("INSERT INTO ") + NumberLocksTable
+                           + QStringLiteral(" (ID_SERIE, SERIE) VALUES (1, 'ENT_MDT')"));
+             other.execute(QStringLiteral("INSERT INTO ") + NumberLocksTable
+                           + QStringLiteral(" (ID_SERIE, SERIE) VALUES (2, 'FNM')"));
+         },
+         [] { return scalar(DM->LURDO, QStringLiteral("SELECT COUNT(*) FROM ") + NumberLocksTable) == 2; }},
+    };
+    for (const Case& k : cases) {
+        for (const bool otherCommits : {true, false}) {
+            SCOPED_TRACE(k.what);
+            SCOPED_TRACE(otherCommits ? "the other program adds it" : "the other program's addition fails");
+            delete DM;
+            DM = nullptr;
+
+            // The other program's opening, between its statements and its commit.
+            db::Connection other;
+            other.open(year->params());
+            k.startAdding(other);
+            std::thread ends([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(700));
+                if (otherCommits)
+                    other.commit();
+                else
+                    other.rollback();
+            });
+            MessageRecorder messages;
+            DM = OpenDataModule().release();
+            ends.join();
+            EXPECT_TRUE(DM->LURDO.isOpen());
+            EXPECT_TRUE(messages.calls().isEmpty()) << messages.texts().join(" | ").toStdString();
+            EXPECT_TRUE(k.present());
+            other.close();
+        }
+    }
+}
+
+// The settings name one year and a year file holding another one's
+// documents (a DB_PATH left on the file of another year than EXER): the
+// opening says so and the program works on the year the file holds, so that
+// what is entered is dated in the year of the file it goes into.
+TEST_F(DataModuleTest, AYearFileOfAnotherYearIsSaidAtOpeningAndTheProgramTakesItsYear)
+{
+    struct Case {
+        const char* what;
+        QStringList dates;      // of the file's expenses
+        QString settingsYear;
+        QString yearAfter;      // "" : no warning, the settings' year kept
+    };
+    const Case cases[] = {
+        {"documents of the settings' year", {"2024-03-01", "2024-05-02"}, "2024", ""},
+        {"no dated document", {}, "2026", ""},
+        {"documents of another year", {"2025-01-10", "2025-02-11", "2024-12-31"}, "2026", "2025"},
+        {"a date typed in another year among the year's", {"2024-01-10", "2024-02-11", "2023-12-31"}, "2024", ""},
+    };
+    const QString path = DbPath;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        DM->LURDO.execute(QStringLiteral("DELETE FROM DEPENSE"));
+        for (int i = 0; i < k.dates.size(); ++i)
+            DM->LURDO.execute(QStringLiteral("INSERT INTO DEPENSE (ID_DEPENSE, TYPE_DEPENSE, ID_BEN, MONTANT, "
+                                             "DATE_DEPENSE) VALUES (%1, 0, 1, 5, '%2')")
+                                  .arg(i + 1)
+                                  .arg(k.dates[i]));
         DM->LURDO.commit();
         delete DM;
         DM = nullptr;
+        FiscalYear = k.settingsYear;
+        DbFileName = YearFileName(k.settingsYear);
 
-        // The other program's opening, between its statement and its commit.
-        db::Connection other;
-        other.open(year->params());
-        other.execute(QStringLiteral("CREATE INDEX \"DEPENSE_IDX1\" ON DEPENSE (ID_FNM)"));
-        std::thread ends([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(700));
-            if (otherCommits)
-                other.commit();
-            else
-                other.rollback();
-        });
         MessageRecorder messages;
         DM = OpenDataModule().release();
-        ends.join();
-        EXPECT_TRUE(DM->LURDO.isOpen());
-        EXPECT_TRUE(messages.calls().isEmpty()) << messages.texts().join(" | ").toStdString();
-        EXPECT_TRUE(indexExists(DM->LURDO, "DEPENSE_IDX1"));
-        other.close();
+        ASSERT_TRUE(DM->LURDO.isOpen());
+        EXPECT_EQ(DbPath, path);
+        if (k.yearAfter.isEmpty()) {
+            EXPECT_TRUE(messages.calls().isEmpty()) << messages.texts().join(" | ").toStdString();
+            EXPECT_EQ(FiscalYear, k.settingsYear);
+            continue;
+        }
+        EXPECT_EQ(FiscalYear, k.yearAfter);
+        EXPECT_EQ(DbFileName, YearFileName(k.yearAfter));
+        EXPECT_EQ(messages.texts(),
+                  QStringList{QStringLiteral("La base de données %1 est celle de l'exercice %2, et non de l'exercice %3 "
+                                             "indiqué dans les paramètres.\rLe programme travaille sur l'exercice %2."
+                                             "\r\rPour passer à l'exercice %3, utilisez « Changer Exercice ».")
+                                  .arg(path, k.yearAfter, k.settingsYear)});
+        EXPECT_EQ(messages.calls()[0].type, int(mtWarning));
     }
 }
 

@@ -78,25 +78,52 @@ TEST_F(YearSwitchTest, AMissingYearIsMadeAndSeededOnceWithItsIndexesAndTheSwitch
     EXPECT_TRUE(messages.calls().isEmpty()) << messages.texts().join(" | ").toStdString();
 }
 
-TEST_F(YearSwitchTest, AFailedSwitchLeavesTheProgramOnItsYearWhoeverIsLoggedIn)
+// A switch that fails leaves the program on its year, whoever is logged in,
+// and says why in the engine's words: a year file that is no database, or a
+// missing year whose previous year cannot be read to seed it (nothing made).
+TEST_F(YearSwitchTest, AFailedSwitchLeavesTheProgramOnItsYearAndSaysWhy)
 {
-    // A year file that is no database.
-    QFile broken(DbWorkDir + YearFileName(QStringLiteral("2026")));
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write(QByteArray(8192, 'x'));
-    broken.close();
+    const auto garbage = [](const QString& path) {
+        QFile broken(path);
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write(QByteArray(8192, 'x'));
+    };
+    const QString notADatabase = DbWorkDir + YearFileName(QStringLiteral("2026"));
+    const QString unreadablePrevious = DbWorkDir + YearFileName(QStringLiteral("2027"));
+    garbage(notADatabase);
+    garbage(unreadablePrevious);
 
+    struct Case {
+        const char* what;
+        QString year;
+        QString why;         // what the reason starts with, after the switch's own text
+        QString brokenFile;  // the file the engine names
+    };
+    const Case cases[] = {
+        {"a year file that is no database", QStringLiteral("2026"), QString(), notADatabase},
+        {"a previous year that cannot be read", QStringLiteral("2028"),
+         QStringLiteral("L'exercice n'a pas pu être initialisé à partir de l'exercice précédent :\r")
+             + unreadablePrevious + QStringLiteral("\r\r"),
+         unreadablePrevious},
+    };
     const Place before = Current();
-    for (const std::int16_t access : {std::int16_t(0), std::int16_t(9)}) {
-        messages.clear();
-        CurrentUserAccess = access;  // 9: the built-in accounts, which a failed opening used to end
-        EXPECT_FALSE(SwitchToYear(QStringLiteral("2026"), true));
-        ExpectOn(before, year->path());
-        EXPECT_FALSE(DM->ProgramEndRequested());
-        EXPECT_EQ(messages.texts(),
-                  QStringList{QStringLiteral("Impossible de changer l'exercice ! Il n'est, peut être, pas initialisé.\r"
-                                             "Vous remis à l'exercice 2024")});
+    for (const Case& k : cases) {
+        for (const std::int16_t access : {std::int16_t(0), std::int16_t(9)}) {
+            SCOPED_TRACE(k.what);
+            messages.clear();
+            CurrentUserAccess = access;  // 9: the built-in accounts, which a failed opening used to end
+            EXPECT_FALSE(SwitchToYear(k.year, true));
+            ExpectOn(before, year->path());
+            EXPECT_FALSE(DM->ProgramEndRequested());
+            ASSERT_EQ(messages.calls().size(), 1) << messages.texts().join(" | ").toStdString();
+            const QString told = messages.texts()[0];
+            const QString switchText = QStringLiteral("Impossible de changer l'exercice ! Il n'est, peut être, pas "
+                                                      "initialisé.\rVous remis à l'exercice 2024\r\r");
+            EXPECT_TRUE(told.startsWith(switchText + k.why)) << told.toStdString();
+            EXPECT_TRUE(told.mid(switchText.size() + k.why.size()).contains(k.brokenFile)) << told.toStdString();
+        }
     }
+    EXPECT_FALSE(QFile::exists(DbWorkDir + YearFileName(QStringLiteral("2028"))));
     EXPECT_EQ(rows::Scalar(QStringLiteral("SELECT COUNT(*) FROM T_USERS")), 1);
 }
 

@@ -5,11 +5,13 @@
 #include "core/IniFile.h"
 #include "shell/Startup.h"
 #include "data/UDM.h"
+#include "data/YearCreation.h"
 #include "shell/UInfos.h"
 #include "shell/UKivMain.h"
 #include "security/UPassWord.h"
 #include "common/MessageRecorder.h"
 #include "common/ProgramFolder.h"
+#include "common/SavedSession.h"
 #include "platform/Registry.h"
 
 #include <QDate>
@@ -278,18 +280,26 @@ TEST(Startup, TempFolderThatCannotBeCreatedSkipsTheRestOfTheCreation)
     FiscalYear = QStringLiteral("1999");
 
     MessageRecorder messages;
-    TfrmKivMain w;
-    ASSERT_EQ(messages.calls().size(), 1);
-    EXPECT_EQ(messages.calls()[0].text,
-              QStringLiteral("Impossible de créer le répertoire : ") + folder.path() + QStringLiteral("Temp/\r"));
-    EXPECT_EQ(messages.calls()[0].type, mtError);
-    EXPECT_EQ(messages.calls()[0].buttons, MsgButtons(MsgButton::OK));
-    // Skipped: Firebird.conf, the settings, the texts.
-    EXPECT_FALSE(QFile::exists(folder.path() + QStringLiteral("Firebird.conf")));
-    EXPECT_EQ(FiscalYear, QStringLiteral("1999"));
-    EXPECT_TRUE(w.StatusPanel(3)->text().isEmpty());
-    // Filled before the failure.
-    EXPECT_EQ(IniPath, folder.iniPath());
+    {
+        TfrmKivMain w;
+        ASSERT_EQ(messages.calls().size(), 1);
+        EXPECT_TRUE(messages.calls()[0].text.startsWith(QStringLiteral("Impossible de créer le répertoire : ")
+                                                        + folder.path() + QStringLiteral("Temp/\r")));
+        EXPECT_EQ(messages.calls()[0].type, mtError);
+        EXPECT_EQ(messages.calls()[0].buttons, MsgButtons(MsgButton::OK));
+        // Skipped: Firebird.conf, the settings, the texts; the program does not start.
+        EXPECT_FALSE(w.Started());
+        EXPECT_FALSE(QFile::exists(folder.path() + QStringLiteral("Firebird.conf")));
+        EXPECT_EQ(FiscalYear, QStringLiteral("1999"));
+        EXPECT_TRUE(w.StatusPanel(3)->text().isEmpty());
+        // Filled before the failure.
+        EXPECT_EQ(IniPath, folder.iniPath());
+        // A close writes nothing it did not read.
+        w.FormClose();
+    }
+    QFile ini(folder.iniPath());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ini.readAll(), QByteArray("[PARAM]\nEXER=2015\n"));
 }
 
 TEST(Startup, BackgroundPictureFromTheSettings)
@@ -418,26 +428,31 @@ TEST(Startup, UnreadableSettingsFileGivesTheDefaultsAndAFailedWriteIsShown)
     EXPECT_TRUE(messages.calls()[0].text.contains(folder.iniPath())) << messages.calls()[0].text.toStdString();
 }
 
-// The whole run of the program on an empty program folder, as scripts/run
-// starts it: the splash, the year's database created under the information
-// window, the login answered, the main window shown and left through Esc and
-// the confirmation, the program's run then ending with the four keys written.
-TEST(Startup, ProgramRunsFromTheSplashThroughTheLoginToTheMainWindowAndCloses)
+// One run of the program as scripts/run starts it, from the program folder
+// `folder` as its current folder: the login answered as the built-in manager
+// of a new year (MANAGER, empty password) and, once the main window shows over
+// its open year, the window left through Esc and the confirmation. Records
+// the windows shown in order (the information window with its text), and
+// the year the main window showed over.
+struct ProgramRun {
+    int result = -1;
+    bool mainWindowShown = false;
+    QString openedPath;
+    QString fiscalYear;
+    QStringList shownWindows;
+};
+
+ProgramRun RunProgramLoggingIn(MessageRecorder& messages, const QString& folder)
 {
-    ProgramFolder folder;
-    MessageRecorder messages;
-    // The year's database path is relative to the current folder, which is
-    // the program folder when the program is started by scripts/run.
+    ProgramRun run;
     const QString previousFolder = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(folder.path()));
-    const QString savedUser = CurrentUserCode;
-    const qint16 savedAccess = CurrentUserAccess;
+    EXPECT_TRUE(QDir::setCurrent(folder));
+    const SavedSession session;
     CurrentUserAccess = 0;
     ResetLoginFailures();
 
-    // The windows shown, in order, with the information window's text.
     struct ShownWindows : QObject {
-        QStringList names;
+        QStringList* names = nullptr;
         bool eventFilter(QObject* watched, QEvent* event) override
         {
             auto* w = qobject_cast<QWidget*>(watched);
@@ -445,17 +460,17 @@ TEST(Startup, ProgramRunsFromTheSplashThroughTheLoginToTheMainWindowAndCloses)
                 QString name = watched->objectName();
                 if (auto* infos = qobject_cast<TfrmInfos*>(watched))
                     name += QStringLiteral(": ") + infos->lInfos->text();
-                if (names.isEmpty() || names.last() != name)
-                    names << name;
+                if (names->isEmpty() || names->last() != name)
+                    *names << name;
             }
             return false;
         }
     } shown;
+    shown.names = &run.shownWindows;
     qApp->installEventFilter(&shown);
-    // Owns the polling timers below: none of them outlives the test.
+    // Owns the polling timers below: none of them outlives the run.
     QObject polls;
 
-    // The login, answered once it is open: the built-in manager of a new year.
     std::function<void(int)> answerLogin = [&](int triesLeft) {
         if (auto* login = qobject_cast<TfrmPassWord*>(QApplication::activeModalWidget())) {
             login->edUserId->setText(QStringLiteral("MANAGER"));
@@ -465,13 +480,12 @@ TEST(Startup, ProgramRunsFromTheSplashThroughTheLoginToTheMainWindowAndCloses)
             QTimer::singleShot(10, &polls, [&, triesLeft] { answerLogin(triesLeft - 1); });
         }
     };
-    // Once the main window shows over the open database, Esc asks to quit and
-    // the answer is Yes.
-    bool mainWindowShown = false;
     std::function<void(int)> leave = [&](int triesLeft) {
         if (frmKivMain && frmKivMain->isVisible() && !QApplication::activeModalWidget() && DM
             && DM->LURDO.isOpen()) {
-            mainWindowShown = true;
+            run.mainWindowShown = true;
+            run.openedPath = DM->LURDO.params().path;
+            run.fiscalYear = FiscalYear;
             messages.answer(mrYes);
             QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
             QApplication::sendEvent(frmKivMain->ClientArea, &esc);
@@ -489,29 +503,87 @@ TEST(Startup, ProgramRunsFromTheSplashThroughTheLoginToTheMainWindowAndCloses)
         leave(6000);
     });
 
-    const int result = RunProgram(*qApp);
+    run.result = RunProgram(*qApp);
     qApp->removeEventFilter(&shown);
     qApp->setQuitOnLastWindowClosed(true);
-    const QString year = currentYear();
-    auto key = [&](const char* k) { return IniReadString(folder.iniPath(), QStringLiteral("PARAM"), QString::fromLatin1(k)); };
-    const QString dbFile = folder.path() + QStringLiteral("KIV_DB_") + year + QStringLiteral(".FDB");
-    const bool dbCreated = QFileInfo(dbFile).isFile();
     QDir::setCurrent(previousFolder);
-    CurrentUserCode = savedUser;
-    CurrentUserAccess = savedAccess;
-
-    EXPECT_TRUE(mainWindowShown) << "the program ended before its main window showed";
-    EXPECT_EQ(result, 0);
     EXPECT_EQ(frmKivMain, nullptr);
     EXPECT_EQ(DM, nullptr);
-    EXPECT_TRUE(dbCreated);
-    EXPECT_EQ(shown.names, (QStringList{QStringLiteral("frmSplash"),
-                                        QStringLiteral("frmInfos: Création de la base de données ..."),
-                                        QStringLiteral("frmPassWord"), QStringLiteral("frmKivMain")}));
+    return run;
+}
+
+QString ParamKey(const ProgramFolder& folder, const char* key)
+{
+    return IniReadString(folder.iniPath(), QStringLiteral("PARAM"), QString::fromLatin1(key));
+}
+
+// The whole run of the program on an empty program folder, as scripts/run
+// starts it: the splash, the year's database created under the information
+// window, the login answered, the main window shown and left through Esc and
+// the confirmation, the program's run then ending with the four keys written.
+TEST(Startup, ProgramRunsFromTheSplashThroughTheLoginToTheMainWindowAndCloses)
+{
+    ProgramFolder folder;
+    MessageRecorder messages;
+    const ProgramRun run = RunProgramLoggingIn(messages, folder.path());
+    const QString year = currentYear();
+    const QString dbFile = folder.path() + QStringLiteral("KIV_DB_") + year + QStringLiteral(".FDB");
+
+    EXPECT_TRUE(run.mainWindowShown) << "the program ended before its main window showed";
+    EXPECT_EQ(run.result, 0);
+    EXPECT_TRUE(QFileInfo(dbFile).isFile());
+    EXPECT_EQ(run.shownWindows, (QStringList{QStringLiteral("frmSplash"),
+                                             QStringLiteral("frmInfos: Création de la base de données ..."),
+                                             QStringLiteral("frmPassWord"), QStringLiteral("frmKivMain")}));
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Voulez-vous, réellement, quitter l'application ?")});
-    EXPECT_EQ(key("DB_PATH"), dbFile);
-    EXPECT_EQ(key("DB_WORKDIR"), folder.path());
-    EXPECT_EQ(key("EXER"), year);
-    EXPECT_EQ(key("USERID"), QStringLiteral("MANAGER"));
+    EXPECT_EQ(ParamKey(folder, "DB_PATH"), dbFile);
+    EXPECT_EQ(ParamKey(folder, "DB_WORKDIR"), folder.path());
+    EXPECT_EQ(ParamKey(folder, "EXER"), year);
+    EXPECT_EQ(ParamKey(folder, "USERID"), QStringLiteral("MANAGER"));
     EXPECT_TRUE(QFileInfo(folder.path() + QStringLiteral("Temp")).isDir());
+}
+
+// A file named "Temp" in the program folder: the start says so and ends,
+// opening no year, making none, and leaving the settings file as it was to
+// the byte; once the file is gone, the next start opens the year the
+// settings name.
+TEST(Startup, AStartWithoutItsTempFolderEndsWritingNothingAndTheNextOpensTheSettingsYear)
+{
+    ProgramFolder folder;
+    const QString yearFile = folder.path() + QStringLiteral("KIV_DB_2015.FDB");
+    folder.writeIni(QStringLiteral("[PARAM]\nVILLE=Oran\nDB_WORKDIR=%1\nDB_PATH=%2\nEXER=2015\nUSERID=ALI\n")
+                        .arg(folder.path(), yearFile));
+    CreateDatabase(yearFile);
+    QFile blocker(folder.path() + QStringLiteral("Temp"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const auto contents = [&] {
+        QFile ini(folder.iniPath());
+        EXPECT_TRUE(ini.open(QIODevice::ReadOnly));
+        return std::pair{QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                         ini.readAll()};
+    };
+    const auto before = contents();
+
+    MessageRecorder messages;
+    const ProgramRun failed = RunProgramLoggingIn(messages, folder.path());
+    EXPECT_NE(failed.result, 0);
+    EXPECT_FALSE(failed.mainWindowShown);
+    EXPECT_EQ(failed.shownWindows, QStringList{QStringLiteral("frmSplash")});
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Impossible de créer le répertoire : ") + folder.path()
+                                            + QStringLiteral("Temp/\rUn fichier porte ce nom dans le dossier du "
+                                                             "programme.\rLe programme ne peut pas démarrer.")});
+    EXPECT_EQ(contents(), before);
+
+    ASSERT_TRUE(QFile::remove(folder.path() + QStringLiteral("Temp")));
+    messages.clear();
+    const ProgramRun next = RunProgramLoggingIn(messages, folder.path());
+    EXPECT_EQ(next.result, 0);
+    EXPECT_TRUE(next.mainWindowShown);
+    EXPECT_EQ(next.openedPath, yearFile);
+    EXPECT_EQ(next.fiscalYear, QStringLiteral("2015"));
+    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("KIV_DB_*")}), QStringList{QStringLiteral("KIV_DB_2015.FDB")});
+    EXPECT_EQ(ParamKey(folder, "EXER"), QStringLiteral("2015"));
+    EXPECT_EQ(ParamKey(folder, "DB_PATH"), yearFile);
+    EXPECT_EQ(ParamKey(folder, "VILLE"), QStringLiteral("Oran"));
 }
