@@ -1,8 +1,8 @@
 #pragma once
 // The credit test of a budget line that gives credit away: a transfer's giving
-// row, or allocations lowered. The line is short when what was paid on it plus
-// what it gives exceeds its credit; the transfer policy (DecisionTransfer)
-// says what a short line may do.
+// row, a receiving row lowered or removed, or allocations lowered. The line is
+// short when what was paid on it plus what it gives exceeds its credit; the
+// transfer policy (DecisionTransfer) says what a short line may do.
 //
 // A save tests its lines twice: on what it reads before its write, where the
 // window asks the policy's question, and again inside its write operation,
@@ -44,6 +44,14 @@ struct TCreditLeave {
 
     bool MayGive(qint64 idFnm) const { return policy == 0 || (policy != 1 && accepted.contains(idFnm)); }
 };
+
+// Whether lowering the line's credit by `lowered` (allocations lowered, a
+// transfer that gives it less than it did, or none) leaves it short at `date`
+// as a transfer giving that amount would: not when nothing is lowered, nor
+// when `leave` lets the line give. Read in the caller's transaction: a write
+// locks the line first, so that what another user gives from it or pays on it
+// is either counted here or waits for the write to end.
+bool LoweredCreditShort(qint64 idFnm, Currency lowered, const QDate& date, const TCreditLeave& leave);
 
 // The policy's answer for a line found short: nothing when it may give (policy
 // 0, a Yes given before in this save, or a Yes to the question, asked through
