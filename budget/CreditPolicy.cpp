@@ -1,6 +1,7 @@
 #include "budget/CreditPolicy.h"
 
 #include "data/UDM.h"
+#include "documents/LineCredit.h"
 
 const QString CreditShortRefusal = QStringLiteral("Crédit insuffisant pour procéder à ce transfert !");
 const QString CreditShortQuestion =
@@ -46,4 +47,9 @@ TVerdict ShortVerdict(TCreditLeave& leave, qint64 idFnm, const QString& refusal,
 TVerdict CreditShortVerdict(TCreditLeave& leave, qint64 idFnm, const TAsk& ask)
 {
     return ShortVerdict(leave, idFnm, CreditShortRefusal, CreditShortQuestion, ask);
+}
+
+TVerdict CommitShortVerdict(TCreditLeave& leave, qint64 idFnm, const TAsk& ask)
+{
+    return ShortVerdict(leave, idFnm, CommitShortRefusal, CommitShortQuestion, ask);
 }

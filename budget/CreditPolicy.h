@@ -2,7 +2,10 @@
 // The credit test of a budget line that gives credit away: a transfer's giving
 // row, a receiving row lowered or removed, or allocations lowered. The line is
 // short when what was paid on it plus what it gives exceeds its credit; the
-// transfer policy (DecisionTransfer) says what a short line may do.
+// transfer policy (DecisionTransfer) says what a short line may do. A sheet
+// put back in force commits a line's credit again: its test is the expense
+// picker's, under the commitment policy (DecisionCommit), which TCreditLeave
+// carries as well.
 //
 // A save tests its lines twice: on what it reads before its write, where the
 // window asks the policy's question, and again inside its write operation,
@@ -58,3 +61,8 @@ bool LoweredCreditShort(qint64 idFnm, Currency lowered, const QDate& date, const
 // `ask` and kept in `leave`); otherwise the refusal, with CreditShortRefusal
 // under policy 1 and no message after a No.
 TVerdict CreditShortVerdict(TCreditLeave& leave, qint64 idFnm, const TAsk& ask);
+
+// The same answer under the commitment policy (DecisionCommit), for a sheet
+// that commits a line's credit again (a cancelled sheet back in force), in the
+// words the expense picker uses for a new sheet's expense.
+TVerdict CommitShortVerdict(TCreditLeave& leave, qint64 idFnm, const TAsk& ask);

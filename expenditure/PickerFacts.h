@@ -11,8 +11,3 @@
 // Each figure is read when a check asks for it, through statements prepared
 // once for the life of the returned facts.
 picker::Facts DatabaseFacts(picker::Mode mode, const QDate& date);
-
-// The figures of the budget line that the checks of a document of `mode`
-// compare (its mandated total only for a payment order), as the caller's
-// transaction reads them at `date`.
-picker::Credit ReadCredit(picker::Mode mode, qint64 idFnm, const QDate& date);

@@ -15,9 +15,9 @@
 #include "common/SecondUser.h"
 #include "common/SheetRows.h"
 #include "core/Refusal.h"
+#include "documents/LineCredit.h"
 #include "expenditure/ExpenseStore.h"
 #include "expenditure/OrderStore.h"
-#include "expenditure/PickerFacts.h"
 #include "expenditure/PickerStore.h"
 #include "refdata/RefDataStore.h"
 #include "refdata/UListFNM.h"
@@ -234,7 +234,7 @@ TEST_F(HeldDocumentsTest, ACopiedDocumentKeepsWhatTheRegularisationSheetCopied)
          [&] { static_cast<void>(TBudgetStore().SaveAllocations(line, QStringLiteral("22-01"), true, Allocations("0"), TCreditLeave{})); },
          QStringLiteral("Le budget modificatif figure sur la fiche de régularisation N° 0003 de l'imputation 22-01-01 !\r"
                         "Modification impossible.")},
-        {"cancellation deleted", [&] { TSheetStore().DeleteCancellation(cancellation, cancelled); },
+        {"cancellation deleted", [&] { static_cast<void>(TSheetStore().DeleteCancellation(cancellation, cancelled, TCreditLeave{})); },
          QStringLiteral("Ce désengagement figure sur la fiche de régularisation N° 0004 de l'imputation 22-01-01 !\r"
                         "Suppression impossible.")},
     };
@@ -294,7 +294,7 @@ TEST_F(HeldDocumentsTest, ACopyAndAChangeOfTheCopiedDocumentNeverBothCommit)
          [&] { static_cast<void>(TBudgetStore().SaveAllocations(line, QStringLiteral("22-01"), true, Allocations("0"), TCreditLeave{})); },
          "Le budget modificatif"},
         {"cancellation", cancellation, SheetOrigin::Cancellation,
-         [&] { TSheetStore().DeleteCancellation(cancellation, cancelled); }, "Ce désengagement"},
+         [&] { static_cast<void>(TSheetStore().DeleteCancellation(cancellation, cancelled, TCreditLeave{})); }, "Ce désengagement"},
     };
     for (const auto& c : cases) {
         const qint64 copy = NewRegulSheet();
@@ -484,9 +484,9 @@ TEST_F(HeldDocumentsTest, ACancellationsDeletionAndAChangeOfAFreedExpenseNeverBo
     const qint64 cancellation = Cancellation({freed}, &cancelled);
     const QString number = CommittedText(QStringLiteral("SELECT NO_DEPENSE FROM DEPENSE WHERE ID_DEPENSE=:ID"), freed);
     b->Hold([&] { change(freed); });
-    EXPECT_EQ(Outcome([&] { TSheetStore().DeleteCancellation(cancellation, cancelled); }), InProgress);
+    EXPECT_EQ(Outcome([&] { static_cast<void>(TSheetStore().DeleteCancellation(cancellation, cancelled, TCreditLeave{})); }), InProgress);
     b->CommitHeld();
-    EXPECT_EQ(Outcome([&] { TSheetStore().DeleteCancellation(cancellation, cancelled); }),
+    EXPECT_EQ(Outcome([&] { static_cast<void>(TSheetStore().DeleteCancellation(cancellation, cancelled, TCreditLeave{})); }),
               QStringLiteral("La dépense N° ") + number.trimmed()
                   + QStringLiteral(" de la fiche annulée a été modifiée depuis son désengagement !\r"
                                    "Suppression impossible."));
@@ -499,7 +499,7 @@ TEST_F(HeldDocumentsTest, ACancellationsDeletionAndAChangeOfAFreedExpenseNeverBo
     qint64 secondCancelled = 0;
     const qint64 secondCancellation = Cancellation({second}, &secondCancelled);
     std::optional<TWriteGuard> deleting(std::in_place);
-    EXPECT_FALSE(TSheetStore().DeleteCancellation(secondCancellation, secondCancelled));
+    EXPECT_EQ(TSheetStore().DeleteCancellation(secondCancellation, secondCancelled, TCreditLeave{}), -1);
     b->Run([&] {
         try {
             TWriteGuard write;
@@ -606,7 +606,7 @@ TEST_F(HeldDocumentsTest, ATransfersDeletionAndAPaymentOnItsReceivingLineNeverBo
     // under the refusing policy, the line written.
     const auto pays = [&](qint64 order, const Received& r) {
         TPickerStore::LockCheckedRows({r.line}, -1);
-        const picker::LineShare share{QString(), ReadCredit(picker::Mode::PaymentOrder, r.line, yearEnd), Money("40000")};
+        const picker::LineShare share{QString(), ReadLineCredit(PickerMode::PaymentOrder, r.line, yearEnd), Money("40000")};
         if (const TVerdict refusal = picker::CheckMandateCredit({share}, 1, [](const QString&) { return false; }))
             throw TRefusalError(*refusal);
         EXPECT_EQ(AddToOrder(order, r.expense), TPickerStore::Outcome::Added);
@@ -650,6 +650,93 @@ TEST_F(HeldDocumentsTest, ATransfersDeletionAndAPaymentOnItsReceivingLineNeverBo
                   QStringLiteral("Crédit insuffisant pour mandater cette dépense !\rImputation : "));
     });
     EXPECT_TRUE(CommittedLines(QStringLiteral("DET_MDT"), QStringLiteral("ID_MDT"), otherOrder).isEmpty());
+}
+
+// A cancellation's deletion commits its sheet again, tested with the line
+// locked as the expense picker locks it to commit on the line: the deletion
+// and a new commitment on that line at the same moment never both commit
+// beyond the line's credit. Whichever runs first, the other meets it in
+// progress; once it is stored, the other finds the credit taken (the deletion
+// refused unless the user let the line go; the new commitment refused).
+TEST_F(HeldDocumentsTest, ACancellationsDeletionAndANewCommitmentOnItsLineNeverBothTakeTheCredit)
+{
+    const QDate yearEnd(2024, 12, 31);
+    // A line of 100 000.00, a sheet of as much cancelled, an expense of as
+    // much to commit on it.
+    struct Freed {
+        qint64 line, cancellation, cancelled, expense;
+    };
+    int made = 2;
+    const auto freed = [&] {
+        Freed f;
+        f.line = rows::BudgetLine(QStringLiteral("22-01"), QStringLiteral("%1").arg(++made, 2, 10, QLatin1Char('0')),
+                                  QString(), QStringLiteral("Entretien"), Money("100000"));
+        rows::PrimitiveSheet(f.line, Money("100000"));
+        f.cancelled = rows::UserSheet({rows::Expense(ExpenseKind::Invoice, f.line, supplier, Money("100000"))},
+                                      Money("100000"), QDate(2024, 3, 1));
+        TSheet c;
+        c.date = QDate(2024, 4, 1);
+        c.idOrigine = f.cancelled;
+        Write([&] {
+            c.number = TSheetStore::NextUserNumber(f.line);
+            EXPECT_TRUE(TSheetStore().InsertCancellation(c, &f.cancellation));
+        });
+        f.expense = rows::Expense(ExpenseKind::Invoice, f.line, supplier, Money("100000"));
+        return f;
+    };
+    // The picker's add to a new sheet: the line locked, its credit tested
+    // again under the refusing policy, the line written.
+    const auto commits = [&](const Freed& f) {
+        TPickerStore::LockCheckedRows({f.line}, -1);
+        if (const TVerdict refusal = picker::CheckCommitCredit(ReadLineCredit(PickerMode::Commitment, f.line, yearEnd),
+                                                               Money("100000"), 1, [](const QString&) { return false; }))
+            throw TRefusalError(*refusal);
+        TSheetStore sheets;
+        TSheet h;
+        h.date = QDate(2024, 5, 1);
+        sheets.AddExpenseLine(sheets.InsertUserSheet(h), f.expense, Money("100000"));
+    };
+    const auto statut = [this](qint64 idEng) {
+        return CommittedInt(QStringLiteral("SELECT STATUT FROM ENT_ENG WHERE ID_ENG=:ID"), idEng);
+    };
+    const TCreditLeave refusing{1, {}};
+
+    // B commits while A deletes.
+    const Freed first = freed();
+    b->Hold([&] { commits(first); });
+    const auto aDeletes = [&](const TCreditLeave& leave) {
+        qint64 shortLine = 0;
+        const QString told =
+            Outcome([&] { shortLine = TSheetStore().DeleteCancellation(first.cancellation, first.cancelled, leave); });
+        return told.isEmpty() ? QString::number(shortLine) : told;
+    };
+    EXPECT_EQ(aDeletes(refusing), InProgress);
+    b->CommitHeld();
+    EXPECT_EQ(aDeletes(refusing), QString::number(first.line));
+    EXPECT_EQ(statut(first.cancelled), first.cancellation);
+    EXPECT_EQ(aDeletes(TCreditLeave{2, {first.line}}), QStringLiteral("-1"));
+    EXPECT_EQ(statut(first.cancelled), SheetInForce);
+
+    // A deletes while B would commit: B is told, then finds the credit taken.
+    const Freed second = freed();
+    std::optional<TWriteGuard> deleting(std::in_place);
+    EXPECT_EQ(TSheetStore().DeleteCancellation(second.cancellation, second.cancelled, refusing), -1);
+    b->Run([&] {
+        try {
+            TWriteGuard write;
+            commits(second);
+            ADD_FAILURE() << "B's commitment went through A's deletion";
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.isConflict()) << e.message().toStdString();
+        }
+    });
+    deleting->Commit();
+    deleting.reset();
+    EXPECT_EQ(statut(second.cancelled), SheetInForce);
+    b->Run([&] {
+        EXPECT_EQ(Outcome([&] { commits(second); }), QStringLiteral("Crédit insuffisant pour engager cette dépense !"));
+    });
+    EXPECT_EQ(DM->Queries().TotalCommittedAt(0, second.line, yearEnd), Money("100000"));
 }
 
 // A budget line deleted or given another code while another user saves a row
