@@ -82,9 +82,8 @@ bool TBudgetStore::LowersBelowPaid(qint64 idFnm, const budget::Allocations& a, c
                                         : q.asCurrency(QStringLiteral("MT_BP")) - q.asCurrency(QStringLiteral("MT_REGIE"))
                                               + q.asCurrency(QStringLiteral("MT_BS"));
     q.close();
-    const Currency lowered = stored - (a.bp - a.regie + a.bs);
-    return lowered > Currency()
-        && TransferCreditShort(LineCredit(idFnm, QDate(FiscalYear.trimmed().toInt(), 12, 31)), lowered);
+    return LoweredCreditShort(idFnm, stored - (a.bp - a.regie + a.bs), QDate(FiscalYear.trimmed().toInt(), 12, 31),
+                              leave);
 }
 
 bool TBudgetStore::SaveAllocations(qint64 idFnm, const QString& chapter, bool article, const budget::Allocations& a,

@@ -73,7 +73,7 @@ public:
     // Allocations that lower the line's credit (its primitive budget less the
     // imprest part, plus its amending budget) give the difference away as a
     // transfer does: with the line locked, its credit at the end of the year
-    // is tested on what is stored then (TransferCreditShort); short, and not
+    // is tested on what is stored then (LoweredCreditShort); short, and not
     // let give by `leave`, nothing is written and the answer is false.
     [[nodiscard]] bool SaveAllocations(qint64 idFnm, const QString& chapter, bool article,
                                        const budget::Allocations& a, const TCreditLeave& leave);

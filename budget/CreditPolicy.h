@@ -1,8 +1,11 @@
 #pragma once
 // The credit test of a budget line that gives credit away: a transfer's giving
-// row, or allocations lowered. The line is short when what was paid on it plus
-// what it gives exceeds its credit; the transfer policy (DecisionTransfer)
-// says what a short line may do.
+// row, a receiving row lowered or removed, or allocations lowered. The line is
+// short when what was paid on it plus what it gives exceeds its credit; the
+// transfer policy (DecisionTransfer) says what a short line may do. A sheet
+// put back in force commits a line's credit again: its test is the expense
+// picker's, under the commitment policy (DecisionCommit), which TCreditLeave
+// carries as well.
 //
 // A save tests its lines twice: on what it reads before its write, where the
 // window asks the policy's question, and again inside its write operation,
@@ -45,8 +48,21 @@ struct TCreditLeave {
     bool MayGive(qint64 idFnm) const { return policy == 0 || (policy != 1 && accepted.contains(idFnm)); }
 };
 
+// Whether lowering the line's credit by `lowered` (allocations lowered, a
+// transfer that gives it less than it did, or none) leaves it short at `date`
+// as a transfer giving that amount would: not when nothing is lowered, nor
+// when `leave` lets the line give. Read in the caller's transaction: a write
+// locks the line first, so that what another user gives from it or pays on it
+// is either counted here or waits for the write to end.
+bool LoweredCreditShort(qint64 idFnm, Currency lowered, const QDate& date, const TCreditLeave& leave);
+
 // The policy's answer for a line found short: nothing when it may give (policy
 // 0, a Yes given before in this save, or a Yes to the question, asked through
 // `ask` and kept in `leave`); otherwise the refusal, with CreditShortRefusal
 // under policy 1 and no message after a No.
 TVerdict CreditShortVerdict(TCreditLeave& leave, qint64 idFnm, const TAsk& ask);
+
+// The same answer under the commitment policy (DecisionCommit), for a sheet
+// that commits a line's credit again (a cancelled sheet back in force), in the
+// words the expense picker uses for a new sheet's expense.
+TVerdict CommitShortVerdict(TCreditLeave& leave, qint64 idFnm, const TAsk& ask);

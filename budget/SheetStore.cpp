@@ -7,6 +7,7 @@
 #include "data/UDM.h"
 #include "db/Database.h"
 #include "documents/DocumentNumbers.h"
+#include "documents/LineCredit.h"
 #include "documents/RegularisationHolds.h"
 #include "refdata/RefDataStore.h"
 
@@ -610,13 +611,15 @@ bool TSheetStore::InsertCancellation(const TSheet& header, qint64* id)
     return MarkCancelled(h.idOrigine, *id);
 }
 
-bool TSheetStore::UpdateCancellation(const TSheet& header, qint64 previouslyCancelled)
+TCancellationSaved TSheetStore::UpdateCancellation(const TSheet& header, qint64 previouslyCancelled,
+                                                   const TCreditLeave& leave)
 {
     // The sheet cancelled keeps its lines while the cancellation is stored;
     // one chosen now frees its expenses, which no order may pay.
+    const bool chosenNow = header.idOrigine > 0 && header.idOrigine != previouslyCancelled;
     if (header.idOrigine > 0) {
         LockSheet(header.idOrigine);
-        if (header.idOrigine != previouslyCancelled)
+        if (chosenNow)
             RequireUnpaidSheet(header.idOrigine);
     }
     UpdateUserSheet(header);
@@ -642,49 +645,101 @@ bool TSheetStore::UpdateCancellation(const TSheet& header, qint64 previouslyCanc
         add.setParam(QStringLiteral("MONTANT"), header.amount);
         add.exec();
     }
-    if (header.idOrigine > 0 && header.idOrigine != previouslyCancelled)
-        return MarkCancelled(header.idOrigine, header.id);
-    return true;
+    if (chosenNow && !MarkCancelled(header.idOrigine, header.id))
+        return TCancellationSaved{};
+    // The sheet given up stands again once the one chosen is out of the
+    // line's commitments: on one line, the credit is tested on both moves.
+    if (previouslyCancelled > 0 && previouslyCancelled != header.idOrigine) {
+        const qint64 shortLine = Reinstate(previouslyCancelled, header.id, leave);
+        if (shortLine > 0)
+            return TCancellationSaved{false, shortLine};
+    }
+    return TCancellationSaved{true};
 }
 
-std::optional<TRecommitted> TSheetStore::DeleteCancellation(qint64 idEng, qint64 idCancelled)
+TVerdict TSheetStore::CancellationDeletionRefusal(qint64 idEng, qint64 idCancelled)
+{
+    if (const std::optional<TSheet> cancellation = Read(idEng)) {
+        if (cancellation->HasVisa())
+            return TRefusal{QStringLiteral("Fiche visée, suppression impossible !")};
+        const QList<TRegulHold> holds = RegularisationHolds(LineObject::Cancellation, cancellation->idOrigine);
+        if (!holds.isEmpty())
+            return TRefusal{HeldDocumentRefusal(QStringLiteral("Ce désengagement"), holds.first(),
+                                                QStringLiteral("Suppression impossible."))};
+    }
+    return idCancelled > 0 ? ReinstatementRefusal(idCancelled) : std::nullopt;
+}
+
+TVerdict TSheetStore::ReinstatementRefusal(qint64 idCancelled)
+{
+    // Its expenses were free while it was cancelled: one committed again
+    // elsewhere would then stand on two active sheets.
+    if (const std::optional<TRecommitted> again = Recommitted(idCancelled))
+        return TRefusal{QStringLiteral("La dépense N° ") + again->expenseNumber
+                        + QStringLiteral(" de la fiche annulée est de nouveau engagée sur la fiche N° ")
+                        + again->sheetNumber + QStringLiteral(" !\rSuppression impossible.")};
+    // A freed expense may have been given another amount or budget line:
+    // the sheet back in force would count it as it was.
+    const QString changed = ChangedSinceCancelled(idCancelled);
+    if (!changed.isEmpty())
+        return TRefusal{QStringLiteral("La dépense N° ") + changed
+                        + QStringLiteral(" de la fiche annulée a été modifiée depuis son désengagement !\r"
+                                         "Suppression impossible.")};
+    return std::nullopt;
+}
+
+qint64 TSheetStore::ReinstatedShortLine(qint64 idCancelled, const TCreditLeave& leave)
+{
+    const std::optional<TSheet> sheet = Read(idCancelled);
+    if (!sheet || !sheet->Cancelled() || sheet->idFnm <= 0 || sheet->amount <= Currency() || leave.MayGive(sheet->idFnm))
+        return -1;
+    // The sheet, out of the line's commitments while cancelled, comes back
+    // into them whole.
+    const TLineCredit credit =
+        ReadLineCredit(PickerMode::Commitment, sheet->idFnm, QDate(FiscalYear.trimmed().toInt(), 12, 31));
+    return CommitCreditShort(credit, sheet->amount) ? sheet->idFnm : -1;
+}
+
+qint64 TSheetStore::Reinstate(qint64 idCancelled, qint64 by, const TCreditLeave& leave)
+{
+    // Locked before anything is read: its expenses, so that none is committed
+    // elsewhere or changed while it stands again, and its line, as the
+    // expense picker locks it to commit on it, so that a commitment another
+    // user makes on the line is either counted here or waits for this one.
+    const std::optional<TSheet> sheet = LockSheet(idCancelled);
+    if (!sheet || sheet->statut != by)
+        return -1;
+    LockSheetExpenses(idCancelled);
+    if (sheet->idFnm > 0)
+        LockRow(QStringLiteral("FNM"), QStringLiteral("ID_FNM"), sheet->idFnm);
+    if (const TVerdict refusal = ReinstatementRefusal(idCancelled))
+        throw TRefusalError(*refusal);
+    if (const qint64 shortLine = ReinstatedShortLine(idCancelled, leave); shortLine > 0)
+        return shortLine;
+    db::Query q(DM->LURDO, QStringLiteral("UPDATE ENT_ENG SET STATUT=:IN_FORCE WHERE ID_ENG=:ID_ENG AND "
+                                          "STATUT=:STATUT"));
+    q.setParam(QStringLiteral("IN_FORCE"), SheetInForce);
+    q.setParam(QStringLiteral("ID_ENG"), idCancelled);
+    q.setParam(QStringLiteral("STATUT"), by);
+    q.exec();
+    return -1;
+}
+
+qint64 TSheetStore::DeleteCancellation(qint64 idEng, qint64 idCancelled, const TCreditLeave& leave)
 {
     // The cancellation locked, then read: a visa given meanwhile is seen, and
     // a regularisation copying it locks it too, so that the copy and the
     // deletion never both commit.
-    if (const std::optional<TSheet> cancellation = LockSheet(idEng)) {
-        if (cancellation->HasVisa())
-            throw TRefusalError(QStringLiteral("Fiche visée, suppression impossible !"));
-        const QList<TRegulHold> holds = RegularisationHolds(LineObject::Cancellation, cancellation->idOrigine);
-        if (!holds.isEmpty())
-            throw TRefusalError(HeldDocumentRefusal(QStringLiteral("Ce désengagement"), holds.first(),
-                                                    QStringLiteral("Suppression impossible.")));
+    if (LockSheet(idEng)) {
+        if (const TVerdict refusal = CancellationDeletionRefusal(idEng, -1))
+            throw TRefusalError(*refusal);
     }
     if (idCancelled > 0) {
-        // Its expenses were free while it was cancelled: one committed again
-        // elsewhere would then stand on two active sheets. They are locked
-        // before the other sheets are read, so that none is committed
-        // elsewhere while the cancelled sheet becomes active again.
-        LockSheet(idCancelled);
-        LockSheetExpenses(idCancelled);
-        if (std::optional<TRecommitted> again = Recommitted(idCancelled))
-            return again;
-        // A freed expense may have been given another amount or budget line:
-        // the sheet back in force would count it as it was.
-        const QString changed = ChangedSinceCancelled(idCancelled);
-        if (!changed.isEmpty())
-            throw TRefusalError(QStringLiteral("La dépense N° ") + changed
-                                + QStringLiteral(" de la fiche annulée a été modifiée depuis son désengagement !\r"
-                                                 "Suppression impossible."));
-        db::Query q(DM->LURDO, QStringLiteral("UPDATE ENT_ENG SET STATUT=:IN_FORCE WHERE ID_ENG=:ID_ENG AND "
-                                              "STATUT=:STATUT"));
-        q.setParam(QStringLiteral("IN_FORCE"), SheetInForce);
-        q.setParam(QStringLiteral("ID_ENG"), idCancelled);
-        q.setParam(QStringLiteral("STATUT"), idEng);
-        q.exec();
+        if (const qint64 shortLine = Reinstate(idCancelled, idEng, leave); shortLine > 0)
+            return shortLine;
     }
     DeleteSheet(idEng);
-    return std::nullopt;
+    return -1;
 }
 
 TExpenseDocument::State TSheetExpenseLines::ReadState(qint64 idEng)

@@ -14,6 +14,7 @@
 // user's origin whose lines are expense lines. Its amount and budget line always follow its
 // lines: every change of lines runs SyncHeader in the same transaction.
 
+#include "budget/CreditPolicy.h"
 #include "budget/SheetRow.h"
 #include "money/Currency.h"
 #include "data/Codes.h"
@@ -54,6 +55,12 @@ struct TCancellableSheet {
 struct TRecommitted {
     QString expenseNumber;
     QString sheetNumber;
+};
+
+// What a cancellation's update did.
+struct TCancellationSaved {
+    bool stored = false;     // not stored, nor short: the sheet chosen is no longer an active commitment
+    qint64 shortLine = -1;   // not stored: the sheet given up, back in force, goes beyond this line's credit
 };
 
 // What SyncHeader wrote: the amount, the budget line and the number.
@@ -192,6 +199,22 @@ public:
     // budget line is no longer the one the sheet holds; empty when none.
     QString ChangedSinceCancelled(qint64 idCancelled);
 
+    // Putting a cancelled sheet back in force commits its amount again, read
+    // in the caller's transaction (the writes read it again with the rows
+    // locked):
+    // - why the cancellation `idEng` of `idCancelled` may not be deleted: a
+    //   visa, a regularisation sheet holding it, or the sheet unable to stand
+    //   again (one of its expenses committed again on another active sheet,
+    //   or given another amount or budget line since); nothing when it may go;
+    TVerdict CancellationDeletionRefusal(qint64 idEng, qint64 idCancelled);
+    // - the budget line the cancelled sheet back in force would commit beyond
+    //   its credit at the end of the fiscal year, tested as the expense
+    //   picker tests a new sheet's expense (its amount on top of the line's
+    //   active commitments, against the line's credit), unless `leave` (the
+    //   commitment policy, and the lines the user let go) lets it; -1 when
+    //   none, or when the sheet is not cancelled.
+    qint64 ReinstatedShortLine(qint64 idCancelled, const TCreditLeave& leave);
+
     // Writes (inside the caller's write operation). The cancelled sheet is
     // locked before it is read. Insert and update refuse (return false, the
     // caller abandons the operation) when it is no longer an active user
@@ -204,17 +227,19 @@ public:
     // and visa; its amount and line are the cancelled sheet's, read here) with
     // its line, and the cancelled sheet marked with the new key, given in `id`.
     bool InsertCancellation(const TSheet& header, qint64* id);
-    // The cancellation's header and line; a sheet chosen for it now is marked.
-    bool UpdateCancellation(const TSheet& header, qint64 previouslyCancelled);
-    // The cancelled sheet active again, then the cancellation and its line gone.
-    // Refused while one of the cancelled sheet's expenses stands on another
-    // active sheet: returns that expense and sheet (nothing written), or
-    // nothing when deleted. The cancelled sheet and its expenses are locked
-    // before the other sheets are read. Refused too (TRefusalError naming
-    // the sheet) while a regularisation sheet holds the cancellation, decided
-    // with the cancellation locked, and while a freed expense has since been
-    // given another amount or budget line (TRefusalError naming the expense).
-    std::optional<TRecommitted> DeleteCancellation(qint64 idEng, qint64 idCancelled);
+    // The cancellation's header and line; a sheet chosen for it now is
+    // marked, and the sheet it cancelled until then, when it still stands
+    // cancelled by it, goes back in force as a deleted cancellation's does.
+    // A short line stops the update: the caller's operation is not committed.
+    TCancellationSaved UpdateCancellation(const TSheet& header, qint64 previouslyCancelled,
+                                          const TCreditLeave& leave);
+    // The cancelled sheet back in force, then the cancellation and its line
+    // gone. The cancellation is locked, then the cancelled sheet, its
+    // expenses and its budget line, before anything is read: what
+    // CancellationDeletionRefusal finds then is thrown (TRefusalError) and
+    // nothing is written; a line ReinstatedShortLine finds short is returned
+    // with nothing written; -1 once deleted.
+    [[nodiscard]] qint64 DeleteCancellation(qint64 idEng, qint64 idCancelled, const TCreditLeave& leave);
 
 private:
     // The numbers of the sheets of one budget line (documents/DocumentNumbers.h).
@@ -228,6 +253,13 @@ private:
     void RequireUnpaidSheet(qint64 idCancelled);
     // Marks `idCancelled` as cancelled by `by` when it is an active user commitment.
     bool MarkCancelled(qint64 idCancelled, qint64 by);
+    // Why the cancelled sheet may not stand again (CancellationDeletionRefusal).
+    TVerdict ReinstatementRefusal(qint64 idCancelled);
+    // Puts `idCancelled`, cancelled by `by`, back in force, the sheet, its
+    // expenses and its line locked first: a refusal is thrown, a short line
+    // returned with nothing written; -1 once done (or when the sheet is gone
+    // or no longer cancelled by `by`).
+    qint64 Reinstate(qint64 idCancelled, qint64 by, const TCreditLeave& leave);
     qint64 FindSheet(const QString& chap, const QString& art, const QString& par, const QString& number,
                      SheetObject objet, SheetOrigin origin);
 

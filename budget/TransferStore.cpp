@@ -133,6 +133,38 @@ TTransferCredit TTransferStore::Credit(qint64 idVir, qint64 idFnm, const QDate& 
     return credit;
 }
 
+qint64 TTransferStore::ShortLine(qint64 idVir, const TTransfer* changed, const TCreditLeave& leave)
+{
+    const std::optional<TTransfer> stored = idVir > 0 ? Read(idVir) : std::nullopt;
+    const QDate date = changed ? changed->date : stored ? stored->date : QDate();
+    if (!date.isValid())
+        return -1;
+    const QDate yearEnd(date.year(), 12, 31);
+    const auto amountOf = [](const QList<TTransferRow>& rows, qint64 idFnm) -> std::optional<Currency> {
+        for (const TTransferRow& r : rows)
+            if (r.idFnm == idFnm)
+                return r.amount;
+        return std::nullopt;
+    };
+    if (changed)
+        for (const TTransferRow& r : changed->giving)
+            if (!leave.MayGive(r.idFnm) && TransferCreditShort(Credit(idVir, r.idFnm, yearEnd), r.amount))
+                return r.idFnm;
+    if (!stored)
+        return -1;
+    // A line that receives less than it did loses the difference, as
+    // allocations lowered do; one that gives now was tested above for all it
+    // loses, its stored rows left out of its credit.
+    for (const TTransferRow& r : stored->receiving) {
+        if (changed && amountOf(changed->giving, r.idFnm))
+            continue;
+        const Currency received = changed ? amountOf(changed->receiving, r.idFnm).value_or(Currency()) : Currency();
+        if (LoweredCreditShort(r.idFnm, r.amount - received, yearEnd, leave))
+            return r.idFnm;
+    }
+    return -1;
+}
+
 // ---------------------------------------------------------------------------
 // Writes
 
@@ -235,18 +267,6 @@ void TTransferStore::RequireSheetsLast(qint64 idVir)
         throw TRefusalError(*refusal);
 }
 
-qint64 TTransferStore::ShortGivingLine(const TTransfer& transfer, const TCreditLeave& leave)
-{
-    // The giving lines are locked (LockLines) before any credit is read: what
-    // another user gives from one of them, or pays on it, is then either
-    // committed and counted here or refused until this operation ends.
-    const QDate yearEnd(transfer.date.year(), 12, 31);
-    for (const TTransferRow& r : transfer.giving)
-        if (!leave.MayGive(r.idFnm) && TransferCreditShort(Credit(transfer.id, r.idFnm, yearEnd), r.amount))
-            return r.idFnm;
-    return -1;
-}
-
 TTransferSaved TTransferStore::Save(const TTransfer& transfer, const TCreditLeave& leave)
 {
     TTransferSaved saved;
@@ -259,7 +279,10 @@ TTransferSaved TTransferStore::Save(const TTransfer& transfer, const TCreditLeav
         RequireHeldRowsKept(transfer.id, &transfer);
         RequireSheetsLast(transfer.id);
     }
-    saved.shortLine = ShortGivingLine(transfer, leave);
+    // The lines are locked (LockLines) before any credit is read: what
+    // another user gives from one of them, or pays on it, is then either
+    // committed and counted here or refused until this operation ends.
+    saved.shortLine = ShortLine(transfer.id, &transfer, leave);
     if (saved.shortLine > 0)
         return saved;
 
@@ -337,10 +360,14 @@ TTransferSaved TTransferStore::Save(const TTransfer& transfer, const TCreditLeav
     return saved;
 }
 
-void TTransferStore::Delete(qint64 idVir)
+qint64 TTransferStore::Delete(qint64 idVir, const TCreditLeave& leave)
 {
     LockLines(idVir, nullptr);
     RequireHeldRowsKept(idVir, nullptr);
     RequireSheetsLast(idVir);
+    // The lines it gave to lose what they received, tested locked.
+    if (const qint64 shortLine = ShortLine(idVir, nullptr, leave); shortLine > 0)
+        return shortLine;
     DeleteStored(idVir);
+    return -1;
 }

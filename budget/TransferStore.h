@@ -76,6 +76,15 @@ public:
     // transfer `idVir` (-1: none) are left out of the credit, so that a transfer
     // being changed is not counted against itself.
     TTransferCredit Credit(qint64 idVir, qint64 idFnm, const QDate& date);
+    // The first line the stored transfer `idVir` (-1: none) written again as
+    // `changed`, or deleted (none), leaves short of credit at the end of its
+    // year, that `leave` does not let give; -1 when none. Each giving line of
+    // `changed`, in grid order, is tested for what it gives (Credit); then each
+    // line the stored transfer gave to, by its rows' order, for what it
+    // receives less (all of it when the line receives no more), as allocations
+    // lowered are (LoweredCreditShort). Read in the caller's transaction: Save
+    // and Delete ask it with every line locked.
+    qint64 ShortLine(qint64 idVir, const TTransfer* changed, const TCreditLeave& leave);
 
     // --- writes (inside the caller's write operation) ----------------------
     // Both lock first, in key order, every line of the stored rows and of
@@ -90,10 +99,10 @@ public:
     // the giving rows, then on over the receiving ones; each gets its sheet,
     // numbered after the line's last one ("0001" stays the primitive budget's),
     // on the key its sheet had when the row was kept.
-    // Then each giving line's credit at the end of the transfer's year is
-    // tested on what is stored then (Credit): the first
-    // one, in grid order, short of credit for what it gives that `leave` does
-    // not let give stops the save before anything is written (shortLine).
+    // Then the credit of the lines is tested on what is stored then
+    // (ShortLine): the first line short of credit for what it gives, or for
+    // what it receives less than it did, that `leave` does not let give stops
+    // the save before anything is written (shortLine).
     // Another user's operation on one of the lines still in progress refuses
     // the save with the engine's update conflict.
     // A row a regularisation sheet copied keeps its line, side and amount
@@ -101,8 +110,11 @@ public:
     // and nothing is written (see RequireHeldRowsKept).
     TTransferSaved Save(const TTransfer& transfer, const TCreditLeave& leave);
     // The transfer, its rows and their sheets; refused (TRefusalError) while
-    // a regularisation sheet holds a row of it.
-    void Delete(qint64 idVir);
+    // a regularisation sheet holds a row of it. A line it gave to that the
+    // loss leaves short of credit (ShortLine), and that `leave` does not let
+    // give, stops the deletion before anything is written: that line is
+    // returned; -1 once deleted.
+    [[nodiscard]] qint64 Delete(qint64 idVir, const TCreditLeave& leave);
 
 private:
     // A stored sheet of the transfer: its key, line and side.
@@ -125,9 +137,6 @@ private:
     void LockLines(qint64 idVir, const TTransfer* changed);
     // Throws SheetsNotLastRefusal when there is one.
     void RequireSheetsLast(qint64 idVir);
-    // Tests the credit of the giving lines, locked (Save); the first line
-    // short, or -1.
-    qint64 ShortGivingLine(const TTransfer& transfer, const TCreditLeave& leave);
 
     TSheetStore m_sheets;
     std::unique_ptr<db::Query> m_keys, m_rowSheet, m_ownRows;

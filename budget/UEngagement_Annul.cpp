@@ -233,26 +233,30 @@ void TfrmEngagement_Annul::btnPostClick()
 
     qint64 id = entry.id;
     bool numberTaken = false;
-    {
+    bool stored = false;
+    m_creditLeave = TCreditLeave{DecisionCommit, {}};
+    WriteWithinCredit([&] {
         TWaitCursor wait;
         TWriteGuard write;
         // The number as it stands now, the line locked: another sheet of the
         // line may have taken it since it was proposed or checked, and none
         // can take it until this one is stored.
         numberTaken = !m_store.NumberFree(m_idFnm, entry.number, inserting ? -1 : entry.id);
-        if (!numberTaken) {
-            // The sheet and the mark of the sheet it cancels are stored together:
-            // a sheet cancelled meanwhile refuses, as does one whose expenses
-            // an order pays (told by the store), and nothing is written.
-            const bool stored = RunOrRefuse([&] {
-                return inserting ? m_store.InsertCancellation(entry, &id)
-                                 : m_store.UpdateCancellation(entry, m_sheet->idOrigine);
-            });
-            if (!stored)
-                Refuse(QStringLiteral("Cette fiche d'engagement est déjà annulée !"), nullptr);
+        if (numberTaken)
+            return qint64(-1);
+        // The sheet and the mark of the sheet it cancels are stored together:
+        // a sheet cancelled meanwhile refuses, as does one whose expenses an
+        // order pays (told by the store), and nothing is written.
+        const TCancellationSaved saved = inserting
+            ? TCancellationSaved{m_store.InsertCancellation(entry, &id)}
+            : m_store.UpdateCancellation(entry, m_sheet->idOrigine, m_creditLeave);
+        stored = saved.stored;
+        if (stored)
             write.Commit();
-        }
-    }
+        return saved.shortLine;
+    });
+    if (!numberTaken && !stored)
+        Refuse(QStringLiteral("Cette fiche d'engagement est déjà annulée !"), nullptr);
     if (numberTaken) {
         QLineEdit* edNoFiche = m_header.edNoFiche;
         if (!inserting)
@@ -272,25 +276,52 @@ void TfrmEngagement_Annul::btnPostClick()
 
 // --- the sheet ----------------------------------------------------------------------------
 
+void TfrmEngagement_Annul::btnDeleteClick()
+{
+    // Decided before the questions, so that only a deletion that can be made
+    // is asked about: what keeps the cancellation, and the credit of the
+    // line its sheet commits again (the commitment policy's refusal, or its
+    // question asked now). The deletion decides again with the rows locked.
+    if (HasRows() && !HasVisaShown()) {
+        RequireWriteRight();
+        m_creditLeave = TCreditLeave{DecisionCommit, {}};
+        if (const TVerdict refusal = m_store.CancellationDeletionRefusal(IdEng, m_sheet->idOrigine))
+            Refuse(*refusal, nullptr);
+        if (const qint64 shortLine = m_store.ReinstatedShortLine(m_sheet->idOrigine, m_creditLeave); shortLine > 0)
+            AllowShortLine(shortLine);
+    }
+    TSheetWindow::btnDeleteClick();
+}
+
 void TfrmEngagement_Annul::DeleteSheet(qint64 id)
 {
-    {
+    WriteWithinCredit([&] {
         TWaitCursor wait;
         TWriteGuard write;
-        // The visa as it stands now: another user may have given one while the
-        // questions were on screen.
-        const std::optional<TSheet> now = m_store.Read(id);
-        if (now && !now->visaNumber.isEmpty())
-            Refuse(QStringLiteral("Fiche visée, suppression impossible !"), nullptr);
-        // A regularisation sheet holding the cancellation is refused by the store.
-        const std::optional<TRecommitted> again =
-            RunOrRefuse([&] { return m_store.DeleteCancellation(id, m_sheet->idOrigine); });
-        if (again)
-            Refuse(QStringLiteral("La dépense N° ") + again->expenseNumber
-                       + QStringLiteral(" de la fiche annulée est de nouveau engagée sur la fiche N° ")
-                       + again->sheetNumber + QStringLiteral(" !\rSuppression impossible."),
-                   nullptr);
-        write.Commit();
+        const qint64 shortLine = m_store.DeleteCancellation(id, m_sheet->idOrigine, m_creditLeave);
+        if (shortLine < 0)
+            write.Commit();
+        return shortLine;
+    });
+}
+
+void TfrmEngagement_Annul::AllowShortLine(qint64 idFnm)
+{
+    const TVerdict refusal = CommitShortVerdict(m_creditLeave, idFnm, [](const QString& question) {
+        return ShowMessageBox(question, mtConfirmation, MsgButton::Yes | MsgButton::No) == mrYes;
+    });
+    if (refusal)
+        Refuse(*refusal, nullptr);
+}
+
+void TfrmEngagement_Annul::WriteWithinCredit(const std::function<qint64()>& write)
+{
+    // Each try's write operation has ended (committed or rolled back) before
+    // anything is shown.
+    qint64 shortLine = RunOrRefuse(write);
+    while (shortLine > 0) {
+        AllowShortLine(shortLine);
+        shortLine = RunOrRefuse(write);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "budget/SheetWindow.h"
 #include "refdata/RefDataStore.h"
 
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -46,6 +47,7 @@ public:
     void ShowCancellation();
     void btnModifDetClick();   // chooses the sheet to cancel
     void mnPrintClick();       // the cancellation on white paper
+    void btnDeleteClick() override;
 
 protected:
     bool HasRows() const override;
@@ -62,6 +64,15 @@ private:
     // The cancelled sheet's number and date, and its budget line's label and title.
     void ShowCancelled(const std::optional<TSheet>& cancelled);
     void ShowBalances(const QString& number);
+    // A sheet put back in force commits its line's credit again: a line found
+    // short is refused under the commitment policy, or its question asked
+    // (a Yes holds for the rest of the operation); a refusal abandons the
+    // handler.
+    void AllowShortLine(qint64 idFnm);
+    // Runs `write`, one write operation that returns the line it found short
+    // (-1: done), until it is done: each short line allowed (AllowShortLine)
+    // before the next try; a store's refusal is shown and abandons the handler.
+    void WriteWithinCredit(const std::function<qint64()>& write);
 
     TSheetStore m_store;
     TNomenclatureStore m_lines;
@@ -70,4 +81,6 @@ private:
     qint64 m_idFnm = -1;
     Currency m_amount;
     Currency m_oldBalance;
+    // The short lines the user let commit again during the operation running.
+    TCreditLeave m_creditLeave;
 };

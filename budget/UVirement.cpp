@@ -710,6 +710,26 @@ void TfrmVirement::RefuseRow(TTransferGrid* grid, int row, const QString& messag
     Refuse(message, grid, mtWarning);
 }
 
+QString TfrmVirement::CreditRefusal(const TTransferEntry& entry)
+{
+    return QStringLiteral("Le crédit alloué est insuffisant !\rImputation : ") + TransferRowLabel(entry);
+}
+
+void TfrmVirement::RefuseShortLine(qint64 idFnm)
+{
+    for (TTransferGrid* grid : {grdDep, grdEco})
+        for (const TTransferEntry& entry : grid->Lines()->Lines())
+            if (entry.idFnm == idFnm)
+                RefuseRow(grid, entry.gridRow, CreditRefusal(entry));
+    // A line taken out of the grids is named as the stored transfer holds it.
+    TTransferEntry named;
+    if (const std::optional<TTransfer> stored = m_store.Read(IdVir))
+        for (const TTransferRow& row : stored->receiving)
+            if (row.idFnm == idFnm)
+                named = TTransferEntry{-1, idFnm, row.chap, row.art, row.par, row.intitule, row.amount};
+    Refuse(CreditRefusal(named), nullptr, mtWarning);
+}
+
 void TfrmVirement::btnPostClick()
 {
     RequireWriteRight();
@@ -726,10 +746,6 @@ void TfrmVirement::btnPostClick()
     // Each grid row by row: a number above zero; the giving lines within
     // their credit under the transfer policy.
     m_creditLeave = TCreditLeave{DecisionTransfer, {}};
-    const auto refuseCredit = [this](const TTransferEntry& entry) {
-        RefuseRow(grdDep, entry.gridRow,
-                  QStringLiteral("Le crédit alloué est insuffisant !\rImputation : ") + TransferRowLabel(entry));
-    };
     for (TTransferGrid* grid : {grdDep, grdEco}) {
         const QList<TTransferEntry> lines = grid->Lines()->Lines();
         for (const TTransferEntry& entry : lines) {
@@ -738,7 +754,7 @@ void TfrmVirement::btnPostClick()
             if (const TVerdict refusal = CheckTransferAmounts({entry}))
                 RefuseRow(grid, int(refusal->row), refusal->message);
             if (grid == grdDep && !CheckTransferCredit(entry.idFnm, *entry.amount))
-                refuseCredit(entry);
+                RefuseRow(grid, entry.gridRow, CreditRefusal(entry));
         }
     }
     if (const TVerdict refusal = CheckTransferTotals(TransferGridTotal(grdDep), TransferGridTotal(grdEco)))
@@ -749,9 +765,10 @@ void TfrmVirement::btnPostClick()
     transfer.date = date;
     transfer.giving = TransferRows(grdDep);
     transfer.receiving = TransferRows(grdEco);
-    // The credit is tested again inside the saving transaction, each giving
-    // line locked (another user may have given credit away from it, or paid
-    // on it, since it was read). A line short there whose question was not
+    // The credit is tested again inside the saving transaction, each line
+    // locked (another user may have given credit away from it, or paid on
+    // it, since it was read), and a line that receives less than it did is
+    // tested for what it loses. A line short there whose question was not
     // asked ends the try with nothing written; the question is asked and, on
     // Yes, the save tried again. Each try lets one more line give, so the
     // tries end. A row a regularisation sheet holds, a line deleted since it
@@ -770,12 +787,8 @@ void TfrmVirement::btnPostClick()
     };
     tryWrite();
     while (saved.shortLine > 0) {
-        if (!MayGiveShort(saved.shortLine)) {
-            const QList<TTransferEntry> lines = grdDep->Lines()->Lines();
-            const auto entry = std::find_if(lines.begin(), lines.end(),
-                                            [&](const TTransferEntry& e) { return e.idFnm == saved.shortLine; });
-            refuseCredit(entry != lines.end() ? *entry : TTransferEntry{});
-        }
+        if (!MayGiveShort(saved.shortLine))
+            RefuseShortLine(saved.shortLine);
         SaveAgain(tryWrite);
     }
     m_keys->reload();
@@ -789,17 +802,37 @@ void TfrmVirement::btnDeleteClick()
     if (!HasRows())
         return;
     RequireTransferSheetsLast();
+    // The lines the transfer gave to lose what they received: each is tested
+    // under the transfer policy before the question, so that only a deletion
+    // that can be made is asked about.
+    m_creditLeave = TCreditLeave{DecisionTransfer, {}};
+    for (qint64 shortLine; (shortLine = m_store.ShortLine(IdVir, nullptr, m_creditLeave)) > 0;)
+        if (!MayGiveShort(shortLine))
+            RefuseShortLine(shortLine);
     if (!Confirm(QStringLiteral("Etes-vous sûr de vouloir supprimer ce transfert et tous les engagements y afférents ?")))
         return;
     // A transfer a regularisation sheet holds is refused by the store, as is
     // one whose sheet a line gave a later sheet while the question was on
-    // screen (decided again with the lines locked).
-    RunOrRefuse([&] {
-        TWaitCursor wait;
-        TWriteGuard write;
-        m_store.Delete(IdVir);
-        write.Commit();
-    });
+    // screen; the credit is tested again with the lines locked (another user
+    // may have paid on one of them meanwhile): a line short there whose
+    // question was not asked ends the try with nothing written, and is asked
+    // about before the deletion is tried again.
+    qint64 shortLine = -1;
+    const auto tryDelete = [&] {
+        RunOrRefuse([&] {
+            TWaitCursor wait;
+            TWriteGuard write;
+            shortLine = m_store.Delete(IdVir, m_creditLeave);
+            if (shortLine < 0)
+                write.Commit();
+        });
+    };
+    tryDelete();
+    while (shortLine > 0) {
+        if (!MayGiveShort(shortLine))
+            RefuseShortLine(shortLine);
+        tryDelete();
+    }
     TWaitCursor wait;
     m_keys->reload();
     m_keys->setCurrentRow(m_keys->rowCount() - 1);

@@ -181,9 +181,14 @@ private:
     // Ends the typing of a cell: its text is written back as the amount it reads.
     void FinishTyping();
     [[noreturn]] void RefuseRow(TTransferGrid* grid, int row, const QString& message);
+    // "Le crédit alloué est insuffisant !" naming the line of `entry`.
+    static QString CreditRefusal(const TTransferEntry& entry);
+    // Refuses the save or the deletion for a line short of credit, its row
+    // in either grid selected.
+    [[noreturn]] void RefuseShortLine(qint64 idFnm);
 
     TTransferStore m_store;
-    // The short giving lines the user let give during the save running.
+    // The short lines the user let give during the save or the deletion running.
     TCreditLeave m_creditLeave;
     QueryTableModel* m_keys = nullptr;   // the transfers, in date order
     // The row painted red while its removal is asked.

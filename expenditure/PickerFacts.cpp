@@ -24,16 +24,7 @@ picker::Facts DatabaseFacts(picker::Mode mode, const QDate& date)
 {
     auto s = std::make_shared<Statements>();
     picker::Facts facts;
-    facts.credit = [s, mode, date](qint64 idFnm) {
-        picker::Credit c;
-        c.available = DM->Queries().CreditAvailableAt(idFnm, date);
-        // The sheet being filled counts with its lines: its header's amount
-        // follows them in the transaction of every change.
-        c.committed = DM->Queries().TotalCommittedAt(0, idFnm, date);
-        if (mode == picker::Mode::PaymentOrder)
-            c.mandated = DM->Queries().TotalMandatedAt(0, idFnm, date) + DM->Queries().UndatedMandatedOn(idFnm);
-        return c;
-    };
+    facts.credit = [mode, date](qint64 idFnm) { return ReadLineCredit(mode, idFnm, date); };
     facts.lineLabel = [s](qint64 idFnm) {
         s->line.setParam(QStringLiteral("ID_FNM"), idFnm);
         s->line.open();

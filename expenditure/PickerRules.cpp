@@ -70,10 +70,7 @@ TVerdict CheckShortage(bool shortage, std::uint8_t policy, const QString& inform
 
 TVerdict CheckCommitCredit(const Credit& credit, Currency amount, std::uint8_t policy, const TAsk& ask)
 {
-    return CheckShortage(credit.committed + amount > credit.available, policy,
-                         QStringLiteral("Crédit insuffisant pour engager cette dépense !"),
-                         QStringLiteral("Crédit insuffisant pour engager !\rVoulez-vous, tout de même, continuer ?"),
-                         ask);
+    return CheckShortage(CommitCreditShort(credit, amount), policy, CommitShortRefusal, CommitShortQuestion, ask);
 }
 
 TVerdict CheckMandateCredit(const QList<LineShare>& lines, std::uint8_t policy, const TAsk& ask)

@@ -13,6 +13,7 @@
 #include "money/Currency.h"
 #include "core/Refusal.h"
 #include "data/Codes.h"
+#include "documents/LineCredit.h"
 
 #include <QHash>
 #include <QList>
@@ -52,11 +53,7 @@ struct Beneficiary {
 };
 
 // The figures of one budget line at the year's end.
-struct Credit {
-    Currency available;      // CreditAvailableAt
-    Currency committed;      // user commitments of the line, the current sheet's lines included
-    Currency mandated;       // payment-order lines of the line, undated orders included
-};
+using Credit = TLineCredit;
 
 // The lines already on the document.
 struct Document {

@@ -176,12 +176,107 @@ TEST_F(CancellationTest, DeletionRefusedOnceAFreedExpenseIsCommittedAgain)
 
     messages->clear();
     frm->btnDelete->click();
-    EXPECT_EQ(messages->texts().last(), QStringLiteral("La dépense N° F-5 de la fiche annulée est de nouveau engagée "
-                                                       "sur la fiche N° ") + againNumber +
-                                            QStringLiteral(" !\rSuppression impossible."));
+    // Decided before the deletion's questions: the refusal alone is told.
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("La dépense N° F-5 de la fiche annulée est de nouveau engagée "
+                                                            "sur la fiche N° ") + againNumber +
+                                             QStringLiteral(" !\rSuppression impossible.")});
     EXPECT_EQ(Statut(cancelled), id);
     EXPECT_EQ(CommittedInt(QStringLiteral("SELECT COUNT(*) FROM ENT_ENG WHERE ID_ENG=:ID"), id), 1);
     EXPECT_EQ(frm->IdEng, id);
+}
+
+// Deleting a cancellation commits its sheet again, tested as a new sheet's
+// expense is under the commitment policy: 200.00 freed and committed again by
+// another sheet, on a line of 1 000.00 holding 900.00. The refusal or the
+// question comes before the deletion's two questions, so that only a deletion
+// that can be made is asked about.
+TEST_F(CancellationTest, DeletionCommitsTheSheetAgainUnderTheCommitmentPolicy)
+{
+    const qint64 cancelled = sheets[5];   // 0007, 200.00
+    auto frm = Open();
+    Enter(*frm, cancelled);
+    frm->btnPost->click();
+    const qint64 id = frm->IdEng;
+    ASSERT_EQ(Statut(cancelled), id);
+    Sheet({rows::Expense(ExpenseKind::Invoice, line, supplier, Money("200"), QStringLiteral("H-1"))}, Money("200"),
+          QDate(2024, 5, 2));
+    ASSERT_EQ(Committed(line), Money("900"));
+
+    const QString question = QStringLiteral("Crédit insuffisant pour engager !\rVoulez-vous, tout de même, continuer ?");
+    struct Case {
+        int policy;
+        int answer;   // to the policy's question
+        QStringList told;
+        bool deleted;
+    };
+    const Case cases[] = {
+        {1, mrYes, {QStringLiteral("Crédit insuffisant pour engager cette dépense !")}, false},
+        {2, mrNo, {question}, false},
+        {2, mrYes,
+         {question, QStringLiteral("Etes-vous sûr de vouloir supprimer cette fiche ?"),
+          QStringLiteral("Confirmez la suppression définitive de cette fiche ?")},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.policy * 10 + c.answer);
+        DecisionCommit = std::uint8_t(c.policy);
+        messages->clear();
+        messages->answer(c.answer);
+        frm->btnDelete->click();
+        EXPECT_EQ(messages->texts(), c.told);
+        EXPECT_EQ(Statut(cancelled), c.deleted ? SheetInForce : id);
+        EXPECT_EQ(CommittedInt(QStringLiteral("SELECT COUNT(*) FROM ENT_ENG WHERE ID_ENG=:ID"), id), c.deleted ? 0 : 1);
+        EXPECT_EQ(Committed(line), c.deleted ? Money("1100") : Money("900"));
+    }
+}
+
+// A cancellation given another sheet puts the one it cancelled back in force
+// as its deletion does, tested for the line's credit once the sheet chosen is
+// out of the line's commitments: a line of 1 000.00 holding 950.00 with
+// 200.00 cancelled.
+TEST_F(CancellationTest, ACancellationGivenAnotherSheetPutsTheFirstBackInForce)
+{
+    TSheet c;
+    c.number = QStringLiteral("0008");
+    c.date = QDate(2024, 4, 20);
+    c.idOrigine = sheets[5];   // 200.00
+    qint64 id = 0;
+    Write([&] { ASSERT_TRUE(store.InsertCancellation(c, &id)); });
+    Sheet({rows::Expense(ExpenseKind::Invoice, line, supplier, Money("250"), QStringLiteral("H-1"))}, Money("250"),
+          QDate(2024, 5, 2));
+    ASSERT_EQ(Committed(line), Money("950"));
+    const TCreditLeave refusing{1, {}};
+    const struct {
+        const char* name;
+        int chosen;   // the sheet chosen instead
+        TCreditLeave leave;
+        qint64 shortLine;
+        int cancelledAfter;   // the sheet cancelled afterwards
+    } cases[] = {
+        {"100.00 for 200.00: short", 0, refusing, line, 5},
+        {"180.00 for 200.00: within the credit", 4, refusing, -1, 4},
+        {"100.00 for 180.00, the line let go", 0, TCreditLeave{2, {line}}, -1, 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        TSheet header = *store.Read(id);
+        const qint64 previous = header.idOrigine;
+        const TSheet chosen = *store.Read(sheets[k.chosen]);
+        header.idOrigine = chosen.id;
+        header.amount = chosen.amount;
+        TCancellationSaved saved;
+        {
+            TWriteGuard write;
+            saved = store.UpdateCancellation(header, previous, k.leave);
+            if (saved.stored)
+                write.Commit();
+        }
+        EXPECT_EQ(saved.shortLine, k.shortLine);
+        EXPECT_EQ(saved.stored, k.shortLine < 0);
+        for (int i = 0; i < sheets.size(); ++i)
+            EXPECT_EQ(Statut(sheets[i]), i == k.cancelledAfter ? id : SheetInForce) << i;
+    }
+    EXPECT_EQ(Committed(line), Money("1050"));
 }
 
 // Deleting a cancellation is refused once an expense it freed has been given

@@ -16,6 +16,7 @@
 #include "common/WriteOutcome.h"
 #include "common/SheetRows.h"
 #include "core/Refusal.h"
+#include "documents/LineCredit.h"
 #include "expenditure/ExpenseStore.h"
 #include "expenditure/OrderStore.h"
 #include "expenditure/PickerStore.h"
@@ -198,7 +199,7 @@ TEST_F(HeldDocumentsTest, ACopiedDocumentKeepsWhatTheRegularisationSheetCopied)
         std::function<void()> write;
         QString refusal;
     } cases[] = {
-        {"transfer deleted", [&] { TTransferStore().Delete(transfer); },
+        {"transfer deleted", [&] { static_cast<void>(TTransferStore().Delete(transfer, TCreditLeave{})); },
          QStringLiteral("Ce transfert figure sur la fiche de régularisation N° 0002 de l'imputation 22-01-01 !\r"
                         "Suppression impossible.")},
         {"transfer amount", [&] { static_cast<void>(TTransferStore().Save(less, TCreditLeave{})); },
@@ -215,7 +216,7 @@ TEST_F(HeldDocumentsTest, ACopiedDocumentKeepsWhatTheRegularisationSheetCopied)
          [&] { static_cast<void>(TBudgetStore().SaveAllocations(line, QStringLiteral("22-01"), true, Allocations("0"), TCreditLeave{})); },
          QStringLiteral("Le budget modificatif figure sur la fiche de régularisation N° 0003 de l'imputation 22-01-01 !\r"
                         "Modification impossible.")},
-        {"cancellation deleted", [&] { TSheetStore().DeleteCancellation(cancellation, cancelled); },
+        {"cancellation deleted", [&] { static_cast<void>(TSheetStore().DeleteCancellation(cancellation, cancelled, TCreditLeave{})); },
          QStringLiteral("Ce désengagement figure sur la fiche de régularisation N° 0004 de l'imputation 22-01-01 !\r"
                         "Suppression impossible.")},
     };
@@ -247,7 +248,7 @@ TEST_F(HeldDocumentsTest, ACopiedDocumentKeepsWhatTheRegularisationSheetCopied)
 
     // The regularisation line removed, the transfer goes.
     Write([&] { regul.RemoveLine(onTransfer, LineObject::Transfer, transfer); });
-    EXPECT_EQ(Outcome([&] { TTransferStore().Delete(transfer); }), QString());
+    EXPECT_EQ(Outcome([&] { static_cast<void>(TTransferStore().Delete(transfer, TCreditLeave{})); }), QString());
     EXPECT_TRUE(TransferRows(transfer).isEmpty());
 }
 
@@ -297,12 +298,12 @@ TEST_F(HeldDocumentsTest, ACopyAndAChangeOfTheCopiedDocumentNeverBothCommit)
         const char* refused;
     } cases[] = {
         {"transfer", TransferSheetOf(transfer, line), SheetOrigin::Transfer,
-         [&] { TTransferStore().Delete(transfer); }, "Ce transfert"},
+         [&] { static_cast<void>(TTransferStore().Delete(transfer, TCreditLeave{})); }, "Ce transfert"},
         {"amending budget", AmendingSheet(), SheetOrigin::AmendingBudget,
          [&] { static_cast<void>(TBudgetStore().SaveAllocations(line, QStringLiteral("22-01"), true, Allocations("0"), TCreditLeave{})); },
          "Le budget modificatif"},
         {"cancellation", cancellation, SheetOrigin::Cancellation,
-         [&] { TSheetStore().DeleteCancellation(cancellation, cancelled); }, "Ce désengagement"},
+         [&] { static_cast<void>(TSheetStore().DeleteCancellation(cancellation, cancelled, TCreditLeave{})); }, "Ce désengagement"},
     };
     for (const auto& c : cases) {
         const qint64 copy = NewRegulSheet();
@@ -323,7 +324,7 @@ TEST_F(HeldDocumentsTest, ACopyAndAChangeOfTheCopiedDocumentNeverBothCommit)
     const qint64 gone = Transfer("1000");
     const qint64 goneSheet = TransferSheetOf(gone, line);
     const qint64 copy = NewRegulSheet();
-    b->Hold([&] { TTransferStore().Delete(gone); });
+    b->Hold([&] { static_cast<void>(TTransferStore().Delete(gone, TCreditLeave{})); });
     EXPECT_EQ(Outcome([&] { TRegulStore().CopySheet(copy, goneSheet, SheetOrigin::Transfer); }), InProgress);
     b->CommitHeld();
     EXPECT_EQ(Outcome([&] { TRegulStore().CopySheet(copy, goneSheet, SheetOrigin::Transfer); }),
@@ -492,9 +493,9 @@ TEST_F(HeldDocumentsTest, ACancellationsDeletionAndAChangeOfAFreedExpenseNeverBo
     const qint64 cancellation = Cancellation({freed}, &cancelled);
     const QString number = CommittedText(QStringLiteral("SELECT NO_DEPENSE FROM DEPENSE WHERE ID_DEPENSE=:ID"), freed);
     b->Hold([&] { change(freed); });
-    EXPECT_EQ(Outcome([&] { TSheetStore().DeleteCancellation(cancellation, cancelled); }), InProgress);
+    EXPECT_EQ(Outcome([&] { static_cast<void>(TSheetStore().DeleteCancellation(cancellation, cancelled, TCreditLeave{})); }), InProgress);
     b->CommitHeld();
-    EXPECT_EQ(Outcome([&] { TSheetStore().DeleteCancellation(cancellation, cancelled); }),
+    EXPECT_EQ(Outcome([&] { static_cast<void>(TSheetStore().DeleteCancellation(cancellation, cancelled, TCreditLeave{})); }),
               QStringLiteral("La dépense N° ") + number.trimmed()
                   + QStringLiteral(" de la fiche annulée a été modifiée depuis son désengagement !\r"
                                    "Suppression impossible."));
@@ -507,7 +508,7 @@ TEST_F(HeldDocumentsTest, ACancellationsDeletionAndAChangeOfAFreedExpenseNeverBo
     qint64 secondCancelled = 0;
     const qint64 secondCancellation = Cancellation({second}, &secondCancelled);
     std::optional<TWriteGuard> deleting(std::in_place);
-    EXPECT_FALSE(TSheetStore().DeleteCancellation(secondCancellation, secondCancelled));
+    EXPECT_EQ(TSheetStore().DeleteCancellation(secondCancellation, secondCancelled, TCreditLeave{}), -1);
     b->Run([&] {
         try {
             TWriteGuard write;
@@ -550,9 +551,9 @@ TEST_F(HeldDocumentsTest, ATransferGoesOnlyWhileItsSheetsAreTheLastOfTheirLines)
     const qint64 transfer = Transfer("1000");
     const QStringList stored = TransferRows(transfer);
     b->Hold(newSheet("50"));
-    EXPECT_EQ(Outcome([&] { TTransferStore().Delete(transfer); }), InProgress);
+    EXPECT_EQ(Outcome([&] { static_cast<void>(TTransferStore().Delete(transfer, TCreditLeave{})); }), InProgress);
     b->CommitHeld();
-    EXPECT_EQ(Outcome([&] { TTransferStore().Delete(transfer); }), notLast);
+    EXPECT_EQ(Outcome([&] { static_cast<void>(TTransferStore().Delete(transfer, TCreditLeave{})); }), notLast);
     TTransfer later = *TTransferStore().Read(transfer);
     later.date = QDate(2024, 3, 20);
     EXPECT_EQ(Outcome([&] { static_cast<void>(TTransferStore().Save(later, TCreditLeave{})); }), notLast);
@@ -565,7 +566,7 @@ TEST_F(HeldDocumentsTest, ATransferGoesOnlyWhileItsSheetsAreTheLastOfTheirLines)
     EXPECT_FALSE(TTransferStore().SheetsNotLastRefusal(second));
     const auto bSheet = newSheet("60");
     std::optional<TWriteGuard> deleting(std::in_place);
-    TTransferStore().Delete(second);
+    EXPECT_EQ(TTransferStore().Delete(second, TCreditLeave{}), -1);
     b->Run([&] {
         try {
             TWriteGuard write;
@@ -578,6 +579,173 @@ TEST_F(HeldDocumentsTest, ATransferGoesOnlyWhileItsSheetsAreTheLastOfTheirLines)
     deleting->Commit();
     deleting.reset();
     EXPECT_TRUE(TransferRows(second).isEmpty());
+}
+
+// A transfer's deletion takes back what its receiving line received, tested
+// with the line locked as an order's add locks it to pay on the line: the
+// deletion and a payment on that line at the same moment never both commit.
+// Whichever runs first, the other meets it in progress; once it is stored,
+// the deletion finds the line paid beyond what it keeps (refused, unless the
+// user let the line give), or the payment finds no credit left.
+TEST_F(HeldDocumentsTest, ATransfersDeletionAndAPaymentOnItsReceivingLineNeverBothCommit)
+{
+    const QDate yearEnd(2024, 12, 31);
+    // A line of no budget of its own, 40 000.00 committed on it, then as much
+    // transferred to it; the committed expense, to be paid.
+    struct Received {
+        qint64 line, transfer;
+        picker::Expense expense;
+    };
+    int made = 2;
+    const auto received = [&] {
+        Received r;
+        r.line = rows::BudgetLine(QStringLiteral("22-01"), QStringLiteral("%1").arg(++made, 2, 10, QLatin1Char('0')),
+                                  QString(), QStringLiteral("Documentation"));
+        r.expense = Checked(rows::Expense(ExpenseKind::Invoice, r.line, supplier, Money("40000")), "40000");
+        r.expense.idFnm = r.line;
+        rows::UserSheet({r.expense.id}, Money("40000"), QDate(2024, 3, 1));
+        TTransfer t;
+        t.date = QDate(2024, 3, 10);
+        t.giving = {TTransferRow{line, QStringLiteral("22-01"), QStringLiteral("01"), QString(), QString(), Money("40000")}};
+        t.receiving = {TTransferRow{r.line, QStringLiteral("22-01"), QString(), QString(), QString(), Money("40000")}};
+        Write([&] { r.transfer = TTransferStore().Save(t, TCreditLeave{}).id; });
+        return r;
+    };
+    // The picker's add to an order: the line locked, its credit tested again
+    // under the refusing policy, the line written.
+    const auto pays = [&](qint64 order, const Received& r) {
+        TPickerStore::LockCheckedRows({r.line}, -1);
+        const picker::LineShare share{QString(), ReadLineCredit(PickerMode::PaymentOrder, r.line, yearEnd), Money("40000")};
+        if (const TVerdict refusal = picker::CheckMandateCredit({share}, 1, [](const QString&) { return false; }))
+            throw TRefusalError(*refusal);
+        EXPECT_EQ(AddToOrder(order, r.expense), TPickerStore::Outcome::Added);
+    };
+    const TCreditLeave refusing{1, {}};
+
+    // B pays while A deletes.
+    const Received first = received();
+    const qint64 order = Order(QStringLiteral("8601"));
+    b->Hold([&] { pays(order, first); });
+    EXPECT_EQ(Outcome([&] { static_cast<void>(TTransferStore().Delete(first.transfer, refusing)); }), InProgress);
+    b->CommitHeld();
+    std::optional<qint64> shortLine;
+    EXPECT_EQ(Outcome([&] { shortLine = TTransferStore().Delete(first.transfer, refusing); }), QString());
+    EXPECT_EQ(shortLine, first.line);
+    EXPECT_EQ(TransferRows(first.transfer).size(), 2);
+    EXPECT_EQ(Outcome([&] { shortLine = TTransferStore().Delete(first.transfer, TCreditLeave{2, {first.line}}); }),
+              QString());
+    EXPECT_EQ(shortLine, -1);
+    EXPECT_TRUE(TransferRows(first.transfer).isEmpty());
+
+    // A deletes while B would pay: B is told, then finds no credit left.
+    const Received second = received();
+    const qint64 otherOrder = Order(QStringLiteral("8602"));
+    std::optional<TWriteGuard> deleting(std::in_place);
+    EXPECT_EQ(TTransferStore().Delete(second.transfer, refusing), -1);
+    b->Run([&] {
+        try {
+            TWriteGuard write;
+            pays(otherOrder, second);
+            ADD_FAILURE() << "B's payment went through A's deletion";
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.isConflict()) << e.message().toStdString();
+        }
+    });
+    deleting->Commit();
+    deleting.reset();
+    EXPECT_TRUE(TransferRows(second.transfer).isEmpty());
+    b->Run([&] {
+        EXPECT_EQ(Outcome([&] { pays(otherOrder, second); }),
+                  QStringLiteral("Crédit insuffisant pour mandater cette dépense !\rImputation : "));
+    });
+    EXPECT_TRUE(CommittedLines(QStringLiteral("DET_MDT"), QStringLiteral("ID_MDT"), otherOrder).isEmpty());
+}
+
+// A cancellation's deletion commits its sheet again, tested with the line
+// locked as the expense picker locks it to commit on the line: the deletion
+// and a new commitment on that line at the same moment never both commit
+// beyond the line's credit. Whichever runs first, the other meets it in
+// progress; once it is stored, the other finds the credit taken (the deletion
+// refused unless the user let the line go; the new commitment refused).
+TEST_F(HeldDocumentsTest, ACancellationsDeletionAndANewCommitmentOnItsLineNeverBothTakeTheCredit)
+{
+    const QDate yearEnd(2024, 12, 31);
+    // A line of 100 000.00, a sheet of as much cancelled, an expense of as
+    // much to commit on it.
+    struct Freed {
+        qint64 line, cancellation, cancelled, expense;
+    };
+    int made = 2;
+    const auto freed = [&] {
+        Freed f;
+        f.line = rows::BudgetLine(QStringLiteral("22-01"), QStringLiteral("%1").arg(++made, 2, 10, QLatin1Char('0')),
+                                  QString(), QStringLiteral("Entretien"), Money("100000"));
+        rows::PrimitiveSheet(f.line, Money("100000"));
+        f.cancelled = rows::UserSheet({rows::Expense(ExpenseKind::Invoice, f.line, supplier, Money("100000"))},
+                                      Money("100000"), QDate(2024, 3, 1));
+        TSheet c;
+        c.date = QDate(2024, 4, 1);
+        c.idOrigine = f.cancelled;
+        Write([&] {
+            c.number = TSheetStore::NextUserNumber(f.line);
+            EXPECT_TRUE(TSheetStore().InsertCancellation(c, &f.cancellation));
+        });
+        f.expense = rows::Expense(ExpenseKind::Invoice, f.line, supplier, Money("100000"));
+        return f;
+    };
+    // The picker's add to a new sheet: the line locked, its credit tested
+    // again under the refusing policy, the line written.
+    const auto commits = [&](const Freed& f) {
+        TPickerStore::LockCheckedRows({f.line}, -1);
+        if (const TVerdict refusal = picker::CheckCommitCredit(ReadLineCredit(PickerMode::Commitment, f.line, yearEnd),
+                                                               Money("100000"), 1, [](const QString&) { return false; }))
+            throw TRefusalError(*refusal);
+        TSheetStore sheets;
+        TSheet h;
+        h.date = QDate(2024, 5, 1);
+        sheets.AddExpenseLine(sheets.InsertUserSheet(h), f.expense, Money("100000"));
+    };
+    const auto statut = [this](qint64 idEng) {
+        return CommittedInt(QStringLiteral("SELECT STATUT FROM ENT_ENG WHERE ID_ENG=:ID"), idEng);
+    };
+    const TCreditLeave refusing{1, {}};
+
+    // B commits while A deletes.
+    const Freed first = freed();
+    b->Hold([&] { commits(first); });
+    const auto aDeletes = [&](const TCreditLeave& leave) {
+        qint64 shortLine = 0;
+        const QString told =
+            Outcome([&] { shortLine = TSheetStore().DeleteCancellation(first.cancellation, first.cancelled, leave); });
+        return told.isEmpty() ? QString::number(shortLine) : told;
+    };
+    EXPECT_EQ(aDeletes(refusing), InProgress);
+    b->CommitHeld();
+    EXPECT_EQ(aDeletes(refusing), QString::number(first.line));
+    EXPECT_EQ(statut(first.cancelled), first.cancellation);
+    EXPECT_EQ(aDeletes(TCreditLeave{2, {first.line}}), QStringLiteral("-1"));
+    EXPECT_EQ(statut(first.cancelled), SheetInForce);
+
+    // A deletes while B would commit: B is told, then finds the credit taken.
+    const Freed second = freed();
+    std::optional<TWriteGuard> deleting(std::in_place);
+    EXPECT_EQ(TSheetStore().DeleteCancellation(second.cancellation, second.cancelled, refusing), -1);
+    b->Run([&] {
+        try {
+            TWriteGuard write;
+            commits(second);
+            ADD_FAILURE() << "B's commitment went through A's deletion";
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.isConflict()) << e.message().toStdString();
+        }
+    });
+    deleting->Commit();
+    deleting.reset();
+    EXPECT_EQ(statut(second.cancelled), SheetInForce);
+    b->Run([&] {
+        EXPECT_EQ(Outcome([&] { commits(second); }), QStringLiteral("Crédit insuffisant pour engager cette dépense !"));
+    });
+    EXPECT_EQ(DM->Queries().TotalCommittedAt(0, second.line, yearEnd), Money("100000"));
 }
 
 // A budget line deleted or given another code while another user saves a row

@@ -369,6 +369,61 @@ TEST_F(TransferWindow, CreditPoliciesOnAShortGivingLine)
     }
 }
 
+// A line the transfer gave to, paid up to what it received, loses it when the
+// transfer gives it less or goes: the save and the deletion meet the transfer
+// policy for that line, the deletion before its own question, so that only a
+// deletion that can be made is asked about.
+TEST_F(TransferWindow, ALineReceivingLessMeetsTheTransferPolicy)
+{
+    TTransfer stored;
+    stored.date = QDate(2024, 3, 10);
+    stored.giving = {Row(giving, "22-01", "40000")};
+    stored.receiving = {Row(empty, "22-01", "40000")};
+    const qint64 id = SaveTransfer(stored);
+    Paid(empty, Money("40000"), QDate(2024, 4, 1));
+    const QString shortInfo = QStringLiteral("Crédit insuffisant pour procéder à ce transfert !");
+    const QString refusal = QStringLiteral("Le crédit alloué est insuffisant !\rImputation : 22-01 03 ");
+    const QString deletion =
+        QStringLiteral("Etes-vous sûr de vouloir supprimer ce transfert et tous les engagements y afférents ?");
+    Open(id);
+
+    // Lowered to 1 000.00 under the refusing policy: refused on its row.
+    DecisionTransfer = 1;
+    frm->btnEdit->click();
+    TypeAmount(frm->grdDep, 0, QStringLiteral("1000"));
+    TypeAmount(frm->grdEco, 0, QStringLiteral("1000"));
+    messages->clear();
+    frm->btnPost->click();
+    EXPECT_EQ(messages->texts(), (QStringList{shortInfo, refusal}));
+    EXPECT_EQ(Mode(), QStringLiteral("Edition"));
+    EXPECT_EQ(frm->grdEco->currentIndex().row(), 0);
+    EXPECT_EQ(TransferRows(id).back().amount, Money("40000"));
+    messages->answer(mrYes);
+    frm->btnCancel->click();
+
+    struct Case {
+        int policy;
+        int answer;   // to the policy's question
+        QStringList told;
+        bool deleted;
+    };
+    const Case cases[] = {
+        {1, mrYes, {shortInfo, refusal}, false},
+        {2, mrNo, {CreditQuestion, refusal}, false},
+        {2, mrYes, {CreditQuestion, deletion}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.policy * 10 + c.answer);
+        DecisionTransfer = std::uint8_t(c.policy);
+        messages->clear();
+        messages->answer(c.answer);
+        frm->btnDelete->click();
+        EXPECT_EQ(messages->texts(), c.told);
+        EXPECT_EQ(TransferRows(id).empty(), c.deleted);
+    }
+    EXPECT_FALSE(TransferSheet(empty).has_value());
+}
+
 // The credit is tested again inside the saving transaction: a line another
 // user gave credit away from while the first question was on screen is found
 // short there, and its question asked before anything is written.
