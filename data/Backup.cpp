@@ -476,8 +476,14 @@ void TRestoreJob::ToolFinished()
 
 void TRestoreJob::MoveIntoPlace()
 {
-    const QString kept = m_live + QStringLiteral(".before-restore-")
-                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    // Two restores within one second would name the old year alike: the
+    // later one takes the first free "-2", "-3", ... after the time, so no
+    // year kept earlier is ever in the way or overwritten.
+    const QString stamp = m_live + QStringLiteral(".before-restore-")
+                          + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QString kept = stamp;
+    for (int n = 2; QFileInfo::exists(kept); ++n)
+        kept = stamp + QLatin1Char('-') + QString::number(n);
     DM->CloseDatabase();
     reachStep(RestoreStep::YearClosed);
     // The year keeps its name at every instant: the old year gets its second

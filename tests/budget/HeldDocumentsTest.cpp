@@ -270,11 +270,11 @@ TEST_F(HeldDocumentsTest, ACopyThatLosesItsLineNamesNothingOnceItsDocumentGoes)
     EXPECT_EQ(header(), kept + QStringLiteral("%1|%2").arg(cancelled).arg(cancellation));
 
     b->Hold([&] { TRegulStore().RemoveLine(copy, LineObject::Cancellation, cancelled); });
-    EXPECT_TRUE(Outcome([&] { TSheetStore().DeleteCancellation(cancellation, cancelled); })
+    EXPECT_TRUE(Outcome([&] { static_cast<void>(TSheetStore().DeleteCancellation(cancellation, cancelled, TCreditLeave{})); })
                     .startsWith(QStringLiteral("Ce désengagement figure sur la fiche de régularisation N° 0002")));
     b->CommitHeld();
     EXPECT_EQ(header(), kept + QStringLiteral("-1|0"));
-    EXPECT_EQ(Outcome([&] { TSheetStore().DeleteCancellation(cancellation, cancelled); }), QString());
+    EXPECT_EQ(Outcome([&] { static_cast<void>(TSheetStore().DeleteCancellation(cancellation, cancelled, TCreditLeave{})); }), QString());
     EXPECT_EQ(Amount(cancellation), Currency());
     EXPECT_EQ(CommittedInt(QStringLiteral("SELECT COUNT(*) FROM ENT_ENG WHERE ID_ENG=:ID"), cancellation), 0);
 }

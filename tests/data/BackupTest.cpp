@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -133,6 +134,34 @@ TEST_F(BackupTest, AGoodBackupRestoresInPlaceOfTheYearKeptAside)
     db::Query users(before, QStringLiteral("SELECT COUNT(*) FROM T_USERS"));
     users.open();
     EXPECT_EQ(db::toInt(users.at(0, 0)), 2);
+    before.close();
+
+    // Restores in the same second as a year kept earlier (here: files already
+    // under every name of the next seconds) keep the old year under a name of
+    // their own and leave the earlier ones as they were.
+    QStringList decoys;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int s = 0; s < 6; ++s) {
+        decoys << year->path() + QStringLiteral(".before-restore-")
+                      + now.addSecs(s).toString(QStringLiteral("yyyyMMdd-hhmmss"));
+        QFile decoy(decoys.last());
+        ASSERT_TRUE(decoy.open(QIODevice::WriteOnly));
+        decoy.write("kept earlier");
+    }
+    QStringList keptNames{kept};
+    for (int round = 0; round < 2; ++round) {
+        TRestoreJob again(file);
+        ASSERT_TRUE(RunToEnd(again));
+        ASSERT_TRUE(again.Outcome().ok) << again.Outcome().message.toStdString();
+        EXPECT_FALSE(keptNames.contains(again.Outcome().file));
+        EXPECT_FALSE(decoys.contains(again.Outcome().file));
+        keptNames << again.Outcome().file;
+    }
+    for (const QString& decoy : decoys) {
+        QFile f(decoy);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("kept earlier"));
+    }
 }
 
 TEST_F(BackupTest, AJunkATruncatedAMissingOrAForeignBackupLeavesTheYearUntouched)
