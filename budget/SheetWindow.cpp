@@ -24,7 +24,7 @@ TSheetWindow::TSheetWindow(const char* name, const QString& title, const QString
     : TDocumentWindow(Shape{.name = name,
                             .title = title,
                             .writeRightItem = writeRightItem,
-                            .closeRule = CloseRule::Discard,
+                            .closeRule = CloseRule::SaveAndStay,
                             .navigatorWhileEditing = false},
                       parent),
       m_visaOnChange(visaOnChange)

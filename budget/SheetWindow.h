@@ -6,9 +6,11 @@
 // - the controls: the header fields (number, date, visa number and date, the
 //   title of the sheet's kind), the observation memo, the budget line's label
 //   lInt, the balance footer, the tool bar and the popup menu PopMnEng;
-// - the closing rule (closing drops an open entry), browsing (the navigator
-//   and the search wait for the entry's save or cancel: moving to another
-//   sheet would drop what was typed), the header edits' Enter key and focus
+// - the closing rule (closing with an entry open asks the unsaved-changes
+//   question: Yes saves and stays, No drops the entry and closes, Cancel
+//   stays), browsing (the navigator and the search wait for the entry's save
+//   or cancel: moving to another sheet would drop what was typed), the
+//   header edits' Enter key and focus
 //   colour, and what the mode changes of the observation and the number;
 // - the common handlers, each window saying what differs through its hooks:
 //   the first show (the keys read, the sheet asked for located and shown),

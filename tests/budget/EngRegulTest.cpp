@@ -387,6 +387,96 @@ TEST_F(EngRegulTest, TheSheetWindowsFindTheirSheetAndTreatAVisaOnModifyByTheirRu
     }
 }
 
+// Closing a sheet window while a sheet is being changed asks before the entry
+// is lost, in the three windows: Cancel keeps the entry on screen, No closes
+// and stores nothing, Yes saves and the window stays open.
+TEST_F(EngRegulTest, ClosingASheetWindowWhileEditingAsksBeforeTheEntryIsLost)
+{
+    const qint64 user = rows::UserSheet({rows::Expense(ExpenseKind::Invoice, line, supplier, Money("100"))},
+                                        Money("100"), QDate(2024, 3, 1));
+    const qint64 cancelled = rows::UserSheet({rows::Expense(ExpenseKind::Invoice, line, supplier, Money("50"))},
+                                             Money("50"), QDate(2024, 3, 2));
+    const qint64 cancellation = rows::SheetHeader(line, QStringLiteral("0004"), SheetObject::Economy,
+                                                  SheetOrigin::Cancellation, Money("50"), cancelled, QString());
+    rows::SheetLine(cancellation, 1, LineObject::Cancellation, cancelled, Money("50"));
+    TRegulStore regulStore;
+    TRegulSheet header;
+    header.date = QDate(2024, 6, 1);
+    qint64 regul = -1;
+    Write([&] { regul = regulStore.Insert(header); });
+    Write([&] {
+        rows::Exec(QStringLiteral("UPDATE ENT_ENG SET NO_ENG='0002', ID_FNM=:F WHERE ID_ENG=:U"), {{"F", line}, {"U", user}});
+        rows::Exec(QStringLiteral("UPDATE ENT_ENG SET NO_ENG='0003', ID_FNM=:F, STATUT=:C WHERE ID_ENG=:U"),
+                   {{"F", line}, {"C", cancellation}, {"U", cancelled}});
+        rows::Exec(QStringLiteral("UPDATE ENT_ENG_REG SET NO_ENG='0002', ID_FNM=:F, OBJET=:O, ORIGINE=:K WHERE ID_ENG=:ID"),
+                   {{"F", line}, {"O", toDbValue(SheetObject::Expense)},
+                    {"K", toDbValue(SheetOrigin::PaymentOrders)}, {"ID", regul}});
+    });
+
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<TSheetWindow>()> make;
+        qint64 sheet;
+        const char* table;
+    };
+    const Case cases[] = {
+        {"commitment", [] { return std::make_unique<TfrmEngagement>(); }, user, "ENT_ENG"},
+        {"cancellation", [] { return std::make_unique<TfrmEngagement_Annul>(); }, cancellation, "ENT_ENG"},
+        {"regularisation", [] { return std::make_unique<TfrmEng_Regul>(); }, regul, "ENT_ENG_REG"},
+    };
+    const QString typed = QStringLiteral("OBSERVATION TAPEE");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString storedObs = QStringLiteral("SELECT OBS FROM %1 WHERE ID_ENG=:ID").arg(QLatin1String(c.table));
+        const QString before = CommittedText(storedObs, c.sheet);
+        const auto openEditing = [&] {
+            std::unique_ptr<TSheetWindow> frm = c.make();
+            frm->IdEng = c.sheet;
+            frm->show();
+            QApplication::setActiveWindow(frm.get());
+            EXPECT_EQ(frm->IdEng, c.sheet);
+            frm->btnModif->click();
+            EXPECT_EQ(frm->Mode(), emEdit);
+            frm->mmObs->setPlainText(typed);
+            messages->clear();
+            return frm;
+        };
+
+        // Ctrl+F4, Cancel: the entry stays on screen, in its mode.
+        std::unique_ptr<TSheetWindow> frm = openEditing();
+        messages->answer(mrCancel);
+        QTest::keyClick(frm.get(), Qt::Key_F4, Qt::ControlModifier);
+        EXPECT_EQ(messages->texts(), QStringList{TEditorWindow::UnsavedQuestion});
+        EXPECT_EQ(messages->calls().value(0).type, mtWarning);
+        EXPECT_TRUE(frm->isVisible());
+        EXPECT_EQ(frm->Mode(), emEdit);
+        EXPECT_EQ(frm->mmObs->toPlainText(), typed);
+
+        // "Fermer", No: closed, nothing stored.
+        messages->clear();
+        messages->answer(mrNo);
+        frm->btnClose->click();
+        EXPECT_EQ(messages->texts(), QStringList{TEditorWindow::UnsavedQuestion});
+        EXPECT_FALSE(frm->isVisible());
+        EXPECT_EQ(CommittedText(storedObs, c.sheet), before);
+
+        // Yes: saved, and the window stays open on the sheet.
+        frm = openEditing();
+        messages->answer(mrYes);
+        frm->mnClose->trigger();
+        EXPECT_EQ(messages->texts(), QStringList{TEditorWindow::UnsavedQuestion});
+        EXPECT_TRUE(frm->isVisible());
+        EXPECT_EQ(frm->Mode(), emBrowse);
+        EXPECT_EQ(CommittedText(storedObs, c.sheet), typed);
+
+        // Nothing typed: closing asks nothing.
+        messages->clear();
+        frm->close();
+        EXPECT_FALSE(frm->isVisible());
+        EXPECT_TRUE(messages->calls().isEmpty());
+    }
+}
+
 // The kind dialog starts on the line's button: the fields showing the line
 // take no focus and do not look like entries.
 TEST_F(EngRegulTest, TheKindDialogStartsOnWhatTheUserCanChange)
