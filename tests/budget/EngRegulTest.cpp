@@ -477,6 +477,114 @@ TEST_F(EngRegulTest, ClosingASheetWindowWhileEditingAsksBeforeTheEntryIsLost)
     }
 }
 
+// Removing a line and deleting a sheet are decided before anything is
+// asked: what cannot be done as things stand is told at once, without the
+// question; what can is asked, never while the rows of the decision are
+// locked, and decided again at the write.
+TEST_F(EngRegulTest, RemovalsAndDeletionsAreDecidedBeforeTheyAreAsked)
+{
+    const qint64 paid = rows::Expense(ExpenseKind::Invoice, line, supplier, Money("100"));
+    const qint64 free = rows::Expense(ExpenseKind::Invoice, line, supplier, Money("40"));
+    const qint64 paidSheet = rows::UserSheet({paid}, Money("100"), QDate(2024, 3, 1));   // 0002
+    const qint64 lastSheet = rows::UserSheet({free}, Money("40"), QDate(2024, 3, 2));    // 0003
+    const qint64 order = Order({paid});
+    const QString orderNumber = CommittedText(QStringLiteral("SELECT NO_MDT FROM ENT_MDT WHERE ID_MDT=:ID"), order);
+    TRegulStore regulStore;
+    TRegulSheet header;
+    header.date = QDate(2024, 6, 1);
+    // A regularisation sheet of one order of one expense of the line, numbered next on the line.
+    const auto regulSheet = [&] {
+        const qint64 paidOrder = Order({rows::Expense(ExpenseKind::Invoice, line, supplier, Money("10"))});
+        qint64 id = -1;
+        Write([&] {
+            id = regulStore.Insert(header);
+            regulStore.AddOrder(id, line, paidOrder);
+        });
+        return id;
+    };
+    const qint64 regul = regulSheet();       // 0002
+    const qint64 lastRegul = regulSheet();   // 0003
+    qint64 laterRegul = -1;
+
+    // Every message box, and whether a write operation was open under it.
+    QList<MessageCall> told;
+    QList<bool> locked;
+    const MessageResponder previous = CurrentMessageResponder();
+    SetMessageResponder([&](const MessageCall& call) {
+        told << call;
+        locked << DM->LURDO.inTransaction();
+        return call.buttons.testFlag(MsgButton::Yes) ? int(mrYes) : int(mrOk);
+    });
+    const auto restore = qScopeGuard([&] { SetMessageResponder(previous); });
+
+    const QString lineQuestion = QStringLiteral("Etes-vous sûr de vouloir supprimer cette ligne ?");
+    const QString expenseQuestion = QStringLiteral("Etes-vous sûr de vouloir supprimer cette dépense ?");
+    const QStringList deletionQuestions = {QStringLiteral("Etes-vous sûr de vouloir supprimer cette fiche ?"),
+                                           QStringLiteral("Confirmez la suppression définitive de cette fiche ?")};
+    const QString notLast = QStringLiteral("Seule la dernière fiche d'une imputation peut être supprimée !");
+    const auto commitment = [] { return std::unique_ptr<TSheetWindow>(new TfrmEngagement()); };
+    const auto regularisation = [] { return std::unique_ptr<TSheetWindow>(new TfrmEng_Regul()); };
+    const auto lines = [](qint64 sheet) {
+        return rows::Scalar(QStringLiteral("SELECT COUNT(*) FROM DET_ENG WHERE ID_ENG=:ID"), {{"ID", sheet}})
+               + rows::Scalar(QStringLiteral("SELECT COUNT(*) FROM DET_ENG_REG WHERE ID_ENG=:ID"), {{"ID", sheet}});
+    };
+    enum Action { RemoveLine, Delete };
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<TSheetWindow>()> make;
+        qint64 sheet;
+        Action action;
+        std::function<void()> meanwhile;   // another user's change once the sheet is shown
+        QStringList told;
+        qint64 linesAfter;
+    };
+    const std::vector<Case> cases = {
+        {"a paid expense's line", commitment, paidSheet, RemoveLine, [] {},
+         {QStringLiteral("Cette dépense figure sur le mandat N° ") + orderNumber + QStringLiteral(" !\rRetrait impossible.")},
+         1},
+        {"a sheet no longer the last of its line", commitment, lastSheet, Delete,
+         [&] { rows::UserSheet({rows::Expense(ExpenseKind::Invoice, line, supplier, Money("5"))}, Money("5"),
+                               QDate(2024, 3, 3)); },
+         {notLast}, 1},
+        {"a regularisation line of a sheet given a visa", regularisation, regul, RemoveLine,
+         [&] { Write([&] { rows::Exec(QStringLiteral("UPDATE ENT_ENG_REG SET NO_VISA='V-1' WHERE ID_ENG=:ID"),
+                                      {{"ID", regul}}); }); },
+         {QStringLiteral("Fiche visée, modification impossible !")}, 1},
+        {"a regularisation sheet no longer the last of its line", regularisation, lastRegul, Delete,
+         [&] { laterRegul = regulSheet(); }, {notLast}, 1},
+        // What can be done is asked, then done.
+        {"a free expense's line", commitment, lastSheet, RemoveLine, [] {}, {expenseQuestion}, 0},
+        {"the last regularisation sheet", regularisation, -1, Delete, [] {}, deletionQuestions, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 sheet = c.sheet > 0 ? c.sheet : laterRegul;
+        std::unique_ptr<TSheetWindow> frm = c.make();
+        frm->IdEng = sheet;
+        frm->show();
+        QApplication::setActiveWindow(frm.get());
+        ASSERT_EQ(frm->IdEng, sheet);
+        c.meanwhile();
+        told.clear();
+        locked.clear();
+        if (c.action == RemoveLine) {
+            auto* grid = frm->findChild<QTableView*>(QStringLiteral("grdDep"));
+            grid->setCurrentIndex(grid->model()->index(0, 0));
+            frm->findChild<QToolButton*>(QStringLiteral("btnDelDet"))->click();
+        } else {
+            frm->btnDelete->click();
+        }
+        QStringList texts;
+        for (const MessageCall& call : told)
+            texts << call.text;
+        EXPECT_EQ(texts, c.told);
+        EXPECT_EQ(locked, QList<bool>(told.size(), false));
+        EXPECT_EQ(lines(sheet), c.linesAfter);
+        EXPECT_FALSE(DM->LURDO.inTransaction());
+        frm.reset();
+    }
+}
+
 // The kind dialog starts on the line's button: the fields showing the line
 // take no focus and do not look like entries.
 TEST_F(EngRegulTest, TheKindDialogStartsOnWhatTheUserCanChange)
