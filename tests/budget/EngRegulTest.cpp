@@ -90,6 +90,22 @@ protected:
                              idEng);
     }
 
+    // A new empty sheet dated 01/06/2024, as the store inserts it, with the
+    // orders `orders` of the line added; committed.
+    qint64 RegulSheet(std::initializer_list<qint64> orders = {})
+    {
+        TRegulStore store;
+        TRegulSheet header;
+        header.date = QDate(2024, 6, 1);
+        qint64 id = -1;
+        Write([&] {
+            id = store.Insert(header);
+            for (qint64 order : orders)
+                store.AddOrder(id, line, order);
+        });
+        return id;
+    }
+
     // A new empty sheet saved through the window.
     qint64 SaveNewSheet(TfrmEng_Regul& frm)
     {
@@ -324,11 +340,7 @@ TEST_F(EngRegulTest, TheSheetWindowsFindTheirSheetAndTreatAVisaOnModifyByTheirRu
     const qint64 cancellation =
         rows::SheetHeader(line, QStringLiteral("0003"), SheetObject::Economy, SheetOrigin::Cancellation,
                           Money("100"), user, QString());
-    TRegulStore regulStore;
-    TRegulSheet header;
-    header.date = QDate(2024, 6, 1);
-    qint64 regul = -1;
-    Write([&] { regul = regulStore.Insert(header); });
+    const qint64 regul = RegulSheet();
     Write([&] {
         rows::Exec(QStringLiteral("UPDATE ENT_ENG SET NO_VISA='V-1' WHERE ID_ENG IN (:U, :C)"),
                    {{"U", user}, {"C", cancellation}});
@@ -399,11 +411,7 @@ TEST_F(EngRegulTest, ClosingASheetWindowWhileEditingAsksBeforeTheEntryIsLost)
     const qint64 cancellation = rows::SheetHeader(line, QStringLiteral("0004"), SheetObject::Economy,
                                                   SheetOrigin::Cancellation, Money("50"), cancelled, QString());
     rows::SheetLine(cancellation, 1, LineObject::Cancellation, cancelled, Money("50"));
-    TRegulStore regulStore;
-    TRegulSheet header;
-    header.date = QDate(2024, 6, 1);
-    qint64 regul = -1;
-    Write([&] { regul = regulStore.Insert(header); });
+    const qint64 regul = RegulSheet();
     Write([&] {
         rows::Exec(QStringLiteral("UPDATE ENT_ENG SET NO_ENG='0002', ID_FNM=:F WHERE ID_ENG=:U"), {{"F", line}, {"U", user}});
         rows::Exec(QStringLiteral("UPDATE ENT_ENG SET NO_ENG='0003', ID_FNM=:F, STATUT=:C WHERE ID_ENG=:U"),
@@ -489,18 +497,9 @@ TEST_F(EngRegulTest, RemovalsAndDeletionsAreDecidedBeforeTheyAreAsked)
     const qint64 lastSheet = rows::UserSheet({free}, Money("40"), QDate(2024, 3, 2));    // 0003
     const qint64 order = Order({paid});
     const QString orderNumber = CommittedText(QStringLiteral("SELECT NO_MDT FROM ENT_MDT WHERE ID_MDT=:ID"), order);
-    TRegulStore regulStore;
-    TRegulSheet header;
-    header.date = QDate(2024, 6, 1);
     // A regularisation sheet of one order of one expense of the line, numbered next on the line.
     const auto regulSheet = [&] {
-        const qint64 paidOrder = Order({rows::Expense(ExpenseKind::Invoice, line, supplier, Money("10"))});
-        qint64 id = -1;
-        Write([&] {
-            id = regulStore.Insert(header);
-            regulStore.AddOrder(id, line, paidOrder);
-        });
-        return id;
+        return RegulSheet({Order({rows::Expense(ExpenseKind::Invoice, line, supplier, Money("10"))})});
     };
     const qint64 regul = regulSheet();       // 0002
     const qint64 lastRegul = regulSheet();   // 0003
