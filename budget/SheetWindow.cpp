@@ -24,7 +24,7 @@ TSheetWindow::TSheetWindow(const char* name, const QString& title, const QString
     : TDocumentWindow(Shape{.name = name,
                             .title = title,
                             .writeRightItem = writeRightItem,
-                            .closeRule = CloseRule::Discard,
+                            .closeRule = CloseRule::SaveAndStay,
                             .navigatorWhileEditing = false},
                       parent),
       m_visaOnChange(visaOnChange)
@@ -163,9 +163,16 @@ void TSheetWindow::btnDeleteClick()
     if (HasVisaShown())
         Refuse(QStringLiteral("Fiche visée, suppression impossible !"), nullptr);
     RequireWriteRight();
-    if (!Deletable() || !AskSheetDeletion())
+    if (!Deletable())
         return;
     const qint64 id = IdEng;
+    if (const TVerdict refusal = RefusalAsItStands([&] { return DeletionRefusal(id); })) {
+        // The sheet as it stands now shows why.
+        m_show();
+        Refuse(*refusal, nullptr);
+    }
+    if (!AskSheetDeletion())
+        return;
     DeleteSheet(id);
     m_keys->Remove(id);
     m_show();
@@ -232,25 +239,7 @@ void TSheetWindow::TakeTypedHeader(TSheetHeader& entry, const TAsk& ask)
     entry.obs = mmObs->toPlainText();
 }
 
-void TSheetWindow::WriteOrRefuse(const std::function<void()>& write)
-{
-    RunOrRefuse([&] {
-        TWaitCursor wait;
-        TWriteGuard guard;
-        write();
-        guard.Commit();
-    });
-}
-
 // --- the lines ---------------------------------------------------------------------------
-
-bool TSheetWindow::RemoveLine(const QString& question, const std::function<void()>& remove)
-{
-    if (ShowMessageBox(question, mtWarning, MsgButton::Yes | MsgButton::No) != mrYes)
-        return false;
-    WriteOrRefuse(remove);
-    return true;
-}
 
 void TSheetWindow::OfferObservation(const QString& typed, const QString& proposed,
                                     const std::function<void()>& store)

@@ -6,19 +6,22 @@
 // - the controls: the header fields (number, date, visa number and date, the
 //   title of the sheet's kind), the observation memo, the budget line's label
 //   lInt, the balance footer, the tool bar and the popup menu PopMnEng;
-// - the closing rule (closing drops an open entry), browsing (the navigator
-//   and the search wait for the entry's save or cancel: moving to another
-//   sheet would drop what was typed), the header edits' Enter key and focus
+// - the closing rule (closing with an entry open asks the unsaved-changes
+//   question: Yes saves and stays, No drops the entry and closes, Cancel
+//   stays), browsing (the navigator and the search wait for the entry's save
+//   or cancel: moving to another sheet would drop what was typed), the
+//   header edits' Enter key and focus
 //   colour, and what the mode changes of the observation and the number;
 // - the common handlers, each window saying what differs through its hooks:
 //   the first show (the keys read, the sheet asked for located and shown),
 //   New (the sheet dropped, the entry cleared, insert mode), Modify (a sheet
 //   with a visa asked about or refused, edit mode), Cancel (the sheet shown
-//   again), Delete (refused with a visa, the two questions, the deletion) and
+//   again), Delete (refused with a visa or as the sheet stands now, the two
+//   questions, the deletion deciding again) and
 //   Find (the search dialog, the sheet found shown);
 // - the pieces of the save and of the lines' handlers: the number typed, the
 //   dates, the visa and the observation read into the sheet saved, the
-//   question before a line is removed, the observation the lines suggest.
+//   observation the lines suggest.
 
 #include "budget/SheetRow.h"
 #include "budget/SheetWindowParts.h"
@@ -84,11 +87,15 @@ protected:
     // window clears its own controls too.
     virtual void ClearEntry();
     // Whether Modify opens the sheet shown (it has one); whether Delete goes
-    // on to its questions (the sheet has no visa).
+    // on (the sheet may go as it is shown).
     virtual bool Modifiable() const { return true; }
     virtual bool Deletable() const { return true; }
-    // The deletion of the sheet `id`, in one transaction; it refuses (the
-    // handler abandoned) when the sheet may not go.
+    // Why the sheet `id` may not go as it stands now, decided before Delete
+    // asks its questions (RefusalAsItStands); nothing by default, the
+    // deletion deciding alone.
+    virtual TVerdict DeletionRefusal(qint64 id) { return std::nullopt; }
+    // The deletion of the sheet `id`, in one transaction; it decides again
+    // and refuses (the handler abandoned) when the sheet may not go.
     virtual void DeleteSheet(qint64 id) = 0;
 
     // --- building -------------------------------------------------------------------
@@ -169,15 +176,7 @@ protected:
     // The dates typed (TakeDates), the visa number and the observation, into `entry`.
     void TakeTypedHeader(TSheetHeader& entry, const TAsk& ask);
 
-    // `write` in one transaction under the wait cursor; a store's refusal is
-    // shown and abandons the handler.
-    static void WriteOrRefuse(const std::function<void()>& write);
-
     // --- the lines ------------------------------------------------------------------
-    // `question` (Yes/No) before a line is removed, then `remove` in one
-    // transaction under the wait cursor, a store's refusal shown; false when
-    // the user answered No.
-    static bool RemoveLine(const QString& question, const std::function<void()>& remove);
     // `proposed`, the observation the sheet's lines suggest, taken in place of
     // `typed` when that is blank and asked about when it differs ("Voulez-vous
     // mettre à jour l'observation ?"): stored through `store` in one

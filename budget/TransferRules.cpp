@@ -55,6 +55,11 @@ bool TransferAmountTooLarge(const QString& text)
     return ReadTypedAmount(text).tooLarge;
 }
 
+bool TransferAmountUnreadable(const QString& text)
+{
+    return text.count(QLatin1Char('.')) + text.count(QLatin1Char(',')) > 1;
+}
+
 TVerdict CheckTransferAmounts(const QList<TTransferEntry>& rows)
 {
     for (const TTransferEntry& row : rows) {

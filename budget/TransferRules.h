@@ -23,6 +23,9 @@ std::optional<Currency> TransferAmount(const QString& text);
 // holds (9 999 999 999 999.99, once rounded to the cent): the cell refuses
 // such a text whole, never keeps it as another number.
 bool TransferAmountTooLarge(const QString& text);
+// Whether the text holds more than one decimal separator (a point or a
+// comma, "1.234,56"): no one amount. A cell refuses such a text pasted whole.
+bool TransferAmountUnreadable(const QString& text);
 
 // One grid row holding a budget line, as entered: the line, and the amount
 // typed for it once that reads as one (TransferAmount); nothing until then.

@@ -349,8 +349,8 @@ void TfrmEng_Regul::btnDelDetClick()
     if (!current)
         return;
     const TRegulLine line = *current;
-    if (!RemoveLine(QStringLiteral("Etes-vous sûr de vouloir supprimer cette ligne ?"),
-                    [&] { m_store.RemoveLine(IdEng, line.objet, line.idDetail); }))
+    if (!AskThenWrite(QStringLiteral("Etes-vous sûr de vouloir supprimer cette ligne ?"),
+                      [&] { m_store.RemoveLine(IdEng, line.objet, line.idDetail); }))
         return;
     ShowRegulSheet();
     RecomputeRegulSheet();
@@ -370,6 +370,13 @@ void TfrmEng_Regul::OpenLine()
 }
 
 // --- the sheet ---------------------------------------------------------------------------
+
+TVerdict TfrmEng_Regul::DeletionRefusal(qint64 id)
+{
+    // The deletion itself decides (rolled back by the caller).
+    m_store.Delete(id);
+    return std::nullopt;
+}
 
 void TfrmEng_Regul::DeleteSheet(qint64 id)
 {

@@ -72,6 +72,7 @@ protected:
     void DropSheet() override;
     void ClearEntry() override;
     bool Deletable() const override;
+    TVerdict DeletionRefusal(qint64 id) override;
     void DeleteSheet(qint64 id) override;
 
 private:

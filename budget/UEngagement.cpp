@@ -309,16 +309,21 @@ void TfrmEngagement::btnDelDetClick()
     if (row < 0)
         return;
     const int noLine = m_lines.at(m_lineModel->sourceRow(row)).noLine;
-    // Refused, as it stands now, for a visa, a cancellation or an order
-    // paying the line's expense.
-    if (!RemoveLine(QStringLiteral("Etes-vous sûr de vouloir supprimer cette dépense ?"),
-                    [&] { m_store.RemoveLineAt(IdEng, noLine); }))
+    // Refused, as it stands before the question and again as it stands at
+    // the write, for a visa, a cancellation or an order paying the line's expense.
+    if (!AskThenWrite(QStringLiteral("Etes-vous sûr de vouloir supprimer cette dépense ?"),
+                      [&] { m_store.RemoveLineAt(IdEng, noLine); }))
         return;
     RecomputeCommitment();
     stBar->SetPanel(2, QString::number(m_lines.size()) + QStringLiteral("  Dépenses"));
 }
 
 // --- the sheet ---------------------------------------------------------------------------
+
+TVerdict TfrmEngagement::DeletionRefusal(qint64 id)
+{
+    return TCommitmentListing::DeleteRefusal(id);
+}
 
 void TfrmEngagement::DeleteSheet(qint64 id)
 {

@@ -74,6 +74,7 @@ protected:
     void DropSheet() override;
     bool Modifiable() const override;
     bool Deletable() const override;
+    TVerdict DeletionRefusal(qint64 id) override;
     void DeleteSheet(qint64 id) override;
 
 private:

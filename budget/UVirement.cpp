@@ -55,15 +55,46 @@ QLabel* MakeTotal(QWidget* parent, const char* name, const QColor& frame)
 }
 
 // Accepts every text of an amount cell but one reading as a number past the
-// largest amount (TransferAmountTooLarge); the other texts are read, or
-// emptied, when the cell is left.
+// largest amount (TransferAmountTooLarge), and a text pasted that is no one
+// amount (TransferAmountUnreadable); the other texts are read, or emptied,
+// when the cell is left. It keeps why it refused the last text, for the
+// message the cell shows.
 class TTransferAmountValidator : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString& input, int&) const override
     {
-        return TransferAmountTooLarge(input) ? Invalid : Acceptable;
+        m_refusal.clear();
+        if (TransferAmountTooLarge(input))
+            m_refusal = AmountTooLargeText();
+        // More than one character came at once: a paste (a key typed keeps
+        // the cell's way, read or emptied when it is left).
+        else if (InsertedLength(input) > 1 && TransferAmountUnreadable(input))
+            m_refusal = AmountUnreadableText();
+        if (!m_refusal.isEmpty())
+            return Invalid;
+        m_accepted = input;
+        return Acceptable;
     }
+    QString Refusal() const { return m_refusal; }
+
+private:
+    // How many characters `input` holds that the text accepted last did not
+    // hold at the same place from its start or from its end.
+    int InsertedLength(const QString& input) const
+    {
+        const qsizetype shorter = std::min(input.size(), m_accepted.size());
+        qsizetype head = 0;
+        while (head < shorter && input[head] == m_accepted[head])
+            ++head;
+        qsizetype tail = 0;
+        while (tail < shorter - head && input[input.size() - 1 - tail] == m_accepted[m_accepted.size() - 1 - tail])
+            ++tail;
+        return int(input.size() - head - tail);
+    }
+
+    mutable QString m_accepted;
+    mutable QString m_refusal;
 };
 
 } // namespace
@@ -113,15 +144,19 @@ public:
         editor->setObjectName(QStringLiteral("edMontant"));
         editor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         // A key typed or a text pasted that would make an amount past the
-        // largest the column holds is refused whole, and the user told, as in
-        // every amount field: the cell keeps what it held. The message waits
+        // largest the column holds, or a text pasted with two decimal
+        // separators, is refused whole, and the user told, as in every
+        // amount field: the cell keeps what it held. The message waits
         // for the key to be handled: the box takes the focus, which closes
         // (and deletes) the editor.
-        editor->setValidator(new TTransferAmountValidator(editor));
+        auto* validator = new TTransferAmountValidator(editor);
+        editor->setValidator(validator);
         const int row = index.row();
         TfrmVirement* window = m_window;
-        QObject::connect(editor, &QLineEdit::inputRejected, window,
-                         Guarded([] { ShowInfo(AmountTooLargeText()); }), Qt::QueuedConnection);
+        QObject::connect(editor, &QLineEdit::inputRejected, window, [window, validator] {
+            QMetaObject::invokeMethod(window, Guarded([refusal = validator->Refusal()] { ShowInfo(refusal); }),
+                                      Qt::QueuedConnection);
+        });
         TTransferGrid* grid = m_grid;
         QObject::connect(editor, &QLineEdit::textChanged, window,
                          [window, grid, row](const QString& text) { window->AmountTyped(grid, row, text); });

@@ -3,6 +3,7 @@
 #include "core/GlobalState.h"
 #include "core/Guard.h"
 #include "core/Routines.h"
+#include "data/WriteGuard.h"
 #include "documents/DocumentBrowsing.h"
 #include "ui/FormKit.h"
 #include "ui/RecordNavigator.h"
@@ -79,4 +80,39 @@ void TDocumentWindow::BrowseDocuments(std::function<void()> show)
     SetNavigator(MyNavigator);
     MyNavigator->SetModel(m_keys);
     connect(MyNavigator, &TRecordNavigator::moved, this, Guarded(std::move(show)));
+}
+
+TVerdict TDocumentWindow::RefusalAsItStands(const std::function<TVerdict()>& decide)
+{
+    TWaitCursor wait;
+    // Never committed: the guard rolls the trial back as it goes.
+    TWriteGuard trial;
+    try {
+        return decide();
+    } catch (const TRefusalError& refused) {
+        return refused.refusal();
+    }
+}
+
+bool TDocumentWindow::AskThenWrite(const QString& question, const std::function<void()>& write)
+{
+    if (const TVerdict refusal = RefusalAsItStands([&]() -> TVerdict {
+            write();
+            return std::nullopt;
+        }))
+        Refuse(*refusal, nullptr);
+    if (ShowMessageBox(question, mtWarning, MsgButton::Yes | MsgButton::No) != mrYes)
+        return false;
+    WriteOrRefuse(write);
+    return true;
+}
+
+void TDocumentWindow::WriteOrRefuse(const std::function<void()>& write)
+{
+    RunOrRefuse([&] {
+        TWaitCursor wait;
+        TWriteGuard guard;
+        write();
+        guard.Commit();
+    });
 }

@@ -18,6 +18,7 @@
 // - the browsing: the entry panel and the navigator over the keys, each move
 //   showing the document.
 
+#include "core/Refusal.h"
 #include "ui/EditorWindow.h"
 
 #include <QString>
@@ -98,6 +99,23 @@ protected:
     // The entry panel pnlMain and the navigator over the keys; each move of
     // the navigator shows the document through `show`.
     void BrowseDocuments(std::function<void()> show);
+
+    // --- deciding before asking -------------------------------------------------
+    // A question is asked only about what can be done. The refusal `decide`
+    // meets as things stand (the verdict it answers, or the refusal a store's
+    // write run in it throws), taken in a write operation that is rolled back
+    // at once: whatever it locked is free again, and nothing of it is stored,
+    // before the window asks anything. Nothing when it would go through; the
+    // write made after the user's answer decides again on the rows it locks.
+    static TVerdict RefusalAsItStands(const std::function<TVerdict()>& decide);
+    // `question` (Yes/No, a warning) asked only when `write`, a store's
+    // write, would go through as things stand (its refusal shown instead, the
+    // handler abandoned); on Yes `write` runs (WriteOrRefuse). False when the
+    // user answered No.
+    static bool AskThenWrite(const QString& question, const std::function<void()>& write);
+    // `write` in one transaction under the wait cursor; a store's refusal is
+    // shown and abandons the handler.
+    static void WriteOrRefuse(const std::function<void()>& write);
 
     TDocumentKeyList* m_keys = nullptr;
 

@@ -495,18 +495,11 @@ void TfrmMandat::btnDelDetClick()
     if (!HasRows() || m_lines.isEmpty() || m_lineModel->currentRow() < 0)
         return;
     const int noLine = m_lines.at(m_lineModel->sourceRow(m_lineModel->currentRow())).noLine;
-    if (ShowMessageBox(QStringLiteral("Etes-vous sûr de vouloir supprimer cette dépense ?"), mtWarning,
-                       MsgButton::Yes | MsgButton::No)
-        != mrYes)
+    // Refused, as it stands before the question and again as it stands at
+    // the write, for an order another user deleted or put on a regularisation sheet.
+    if (!AskThenWrite(QStringLiteral("Etes-vous sûr de vouloir supprimer cette dépense ?"),
+                      [&] { m_store.RemoveLineAt(IdMdt, noLine); }))
         return;
-    // Refused, as it stands now, for an order another user deleted or put
-    // on a regularisation sheet.
-    RunOrRefuse([&] {
-        TWaitCursor wait;
-        TWriteGuard write;
-        m_store.RemoveLineAt(IdMdt, noLine);
-        write.Commit();
-    });
     DM->Queries().RefreshMandatedSnapshot();
     ShowOrder();
     if (!m_lines.isEmpty())

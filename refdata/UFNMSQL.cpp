@@ -14,15 +14,16 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <algorithm>
+
 namespace {
 
 const QString ChapterFormMessage = QStringLiteral("Le chapitre doit être sous la forme ") + QStringLiteral(" nn-nn ! Ex. 22-14");
 
+// Digits only: a blank or a sign is no digit of a chapter ("1 -05", "-1-05").
 bool IsIntegerText(const QString& s)
 {
-    bool ok = false;
-    s.toInt(&ok);
-    return ok;
+    return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 QString WithoutTrailingBlanks(const QString& s)

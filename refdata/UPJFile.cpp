@@ -32,7 +32,7 @@ public:
         if (index.column() == 0)
             LimitToWholeNumbers(e, SmallIntMin, SmallIntMax);
         else
-            e->setMaxLength(TfrmPJFile::MaxLabelLength);
+            LimitText(e, TfrmPJFile::MaxLabelLength);
         (void)option;
         return e;
     }

@@ -23,6 +23,8 @@ const RenamedControl RenamedControls[] = {
 
 } // namespace
 
+const QString LayoutLockName = QStringLiteral("*LOCK*");
+
 QHash<QString, TStoredPosition> ReadReportLayout(const QString& reportName)
 {
     QHash<QString, TStoredPosition> stored;
@@ -31,7 +33,7 @@ QHash<QString, TStoredPosition> ReadReportLayout(const QString& reportName)
     qRep.open();
     for (qRep.first(); !qRep.eof(); qRep.next()) {
         const QString name = qRep.asString(QStringLiteral("COMPNAME"));
-        if (stored.contains(name))
+        if (name == LayoutLockName || stored.contains(name))
             continue;   // the first row of a name counts, as a search from the first row finds it
         stored.insert(name, TStoredPosition{int(qRep.asInt(QStringLiteral("PLEFT"))),
                                             int(qRep.asInt(QStringLiteral("PTOP"))),
@@ -78,15 +80,57 @@ void LoadReportLayout(rpt::Report& report)
     }
 }
 
+void EnsureLayoutLock(const QString& reportName)
+{
+    const QString name = reportName.toUpper();
+    const auto present = [&name] {
+        db::Query q(DM->LURDO, QStringLiteral("SELECT FIRST 1 1 AS L FROM REPORT WHERE REPORTNAME=:REPORTNAME AND "
+                                              "COMPNAME=:COMPNAME"));
+        q.setParam(QStringLiteral("REPORTNAME"), name);
+        q.setParam(QStringLiteral("COMPNAME"), LayoutLockName);
+        q.open();
+        return !q.isEmpty();
+    };
+    if (present())
+        return;
+    TWriteGuard write;
+    db::Query ins(DM->LURDO, QStringLiteral("INSERT INTO REPORT (REPORTNAME, COMPNAME) VALUES (:REPORTNAME, :COMPNAME)"));
+    ins.setParam(QStringLiteral("REPORTNAME"), name);
+    ins.setParam(QStringLiteral("COMPNAME"), LayoutLockName);
+    ins.exec();
+    write.Commit();
+}
+
+void PrepareLayoutLock(const QString& reportName)
+{
+    try {
+        EnsureLayoutLock(reportName);
+    } catch (const db::DbError&) {
+    }
+}
+
 bool SaveReportLayout(const QString& reportName, const QList<TLayoutRow>& rows, const TLayoutMargins& margins)
 {
     if (rows.isEmpty())
         return false;
     const QString name = reportName.toUpper();
+    EnsureLayoutLock(name);
     TWriteGuard write;
     {
-        db::Query del(DM->LURDO, QStringLiteral("DELETE FROM REPORT WHERE REPORTNAME=:REPORTNAME"));
+        // Every lock row of the report, before anything is decided or written:
+        // another save in progress holds them, and the engine refuses this one.
+        DM->LURDO.beginWrite();
+        db::Query lock(DM->LURDO, QStringLiteral("SELECT REPORTNAME FROM REPORT WHERE REPORTNAME=:REPORTNAME AND "
+                                                 "COMPNAME=:COMPNAME WITH LOCK"));
+        lock.setParam(QStringLiteral("REPORTNAME"), name);
+        lock.setParam(QStringLiteral("COMPNAME"), LayoutLockName);
+        lock.open();
+    }
+    {
+        db::Query del(DM->LURDO, QStringLiteral("DELETE FROM REPORT WHERE REPORTNAME=:REPORTNAME AND "
+                                                "(COMPNAME IS NULL OR COMPNAME<>:COMPNAME)"));
         del.setParam(QStringLiteral("REPORTNAME"), name);
+        del.setParam(QStringLiteral("COMPNAME"), LayoutLockName);
         del.exec();
     }
     db::Query ins(DM->LURDO,

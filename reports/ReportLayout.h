@@ -63,4 +63,28 @@ struct TLayoutMargins {
 // throws; a refused commit is told and throws the silent abort. An empty list
 // writes nothing (a report is never left without its stored positions by
 // mistake) and answers false.
+//
+// Two users saving one report's layout at once are served one after the
+// other: the save first locks the report's lock row (below), so while one
+// save is in progress the other is refused with the engine's update conflict
+// (db::DbError::isConflict, "Ces informations sont en cours de modification
+// par un autre utilisateur ...") and writes nothing; a save made after the
+// other's commit replaces its rows whole.
 bool SaveReportLayout(const QString& reportName, const QList<TLayoutRow>& rows, const TLayoutMargins& margins);
+
+// The control name of a report's lock row: a row of REPORT under the report's
+// name that places no control (no control can bear this name, and its
+// positions are null), kept when the layout is replaced. A save locks it even
+// before the report has any stored position, when the rows the two saves
+// would replace do not exist yet.
+extern const QString LayoutLockName;   // "*LOCK*"
+
+// Makes the report's lock row when it has none, in a write operation of its
+// own, committed at once: a lock another user's save can meet must be there
+// before that save starts. The layout editor makes it as it loads a report,
+// and a save as it begins. Two users making it at once leave two lock rows,
+// and every save locks them all.
+void EnsureLayoutLock(const QString& reportName);
+// The same as the editor loads a report: a file that refuses the row is left
+// as it is, and the save tells why it cannot store the layout.
+void PrepareLayoutLock(const QString& reportName);

@@ -5,6 +5,7 @@
 #include "controls/FxLabel.h"
 #include "core/GlobalState.h"
 #include "core/Guard.h"
+#include "ui/FormKit.h"
 #include "ui/ListRecordPattern.h"
 #include "core/MessageBox.h"
 #include "data/AccessRights.h"
@@ -64,7 +65,7 @@ QLineEdit* NewPasswordEdit(QWidget* parent, const char* name)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaxLength(TAccountStore::kMaxPassword);
+    LimitText(edit, TAccountStore::kMaxPassword);
     ApplyDegreeMask(edit);
     return edit;
 }

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -374,8 +375,17 @@ void TfrmSecure::btnPostClick()
         }
         write.Commit();
     }
-    for (int row = 0; row < grdSecure->rowCount(); ++row)
+    // The grid shows what is stored now (a write without read was stored as no access).
+    QHash<QString, int> stored;
+    for (const TRightsRow& r : users.RightsRows(m_loadedUser))
+        stored.insert(r.key, r.access);
+    for (int row = 0; row < grdSecure->rowCount(); ++row) {
+        const auto it = stored.constFind(Cell(grdSecure, row, colName));
+        if (it != stored.constEnd())
+            SetRowAccess(row, *it >= 1, *it >= 2);
         grdSecure->item(row, colChanged)->setText(QStringLiteral("0"));
+    }
+    grdSecure->viewport()->update();
     SetSaveEnabled(false);
 }
 

@@ -12,6 +12,7 @@
 #include <numeric>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace fill {
@@ -368,8 +369,9 @@ private:
     {
         if (m_o.year < 1900 || m_o.year > 9999)
             throw std::runtime_error("fiscal year out of range");
-        if (m_o.paymentOrders > 9999)
-            throw std::runtime_error("payment-order numbers have four digits: at most 9999 orders");
+        if (m_o.paymentOrders > MaxPaymentOrders)
+            throw std::runtime_error("payment-order numbers have four digits, some left free to add orders: at most "
+                                     + std::to_string(MaxPaymentOrders) + " orders");
         if (m_o.expenses > 32000 || m_o.budgetRows > 32000)
             throw std::runtime_error("expense and budget-line keys are small integers");
         if (m_o.chapters < 2 || m_o.budgetRows < 2 * m_o.chapters)
@@ -999,7 +1001,8 @@ private:
     // -----------------------------------------------------------------------
     // Regularisation sheets: on one budget line in five that has payment
     // orders of invoices or missions, the orders of each quarter recorded on
-    // one sheet, numbered per line in date order. Their keys follow the
+    // one sheet, numbered per line in date order from "0002" (as the program
+    // numbers them: a sheet never takes "0001"). Their keys follow the
     // commitment sheets' (the two series share their generator).
 
     void buildRegularisations()
@@ -1023,7 +1026,7 @@ private:
                 for (int e : order.expenses)
                     r.amount += m_exp[size_t(e)].amount;
             }
-            int number = 0;
+            int number = 1;
             for (auto& [quarter, r] : quarters) {
                 r.number = pad4(++number);
                 r.id = int(m_sheets.size() + m_regs.size()) + 1;

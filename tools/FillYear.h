@@ -16,7 +16,12 @@ namespace fill {
 
 // Raised whenever the filled year changes (new tables, other rules), so that
 // a year kept by the benchmark from an older generator is made again.
-inline constexpr int Revision = 2;
+inline constexpr int Revision = 3;
+
+// The most payment orders a filled year holds. Their numbers, "0001" up,
+// have four digits as the payment-order window types them: the year leaves
+// the numbers above free for the orders a user adds to it.
+inline constexpr int MaxPaymentOrders = 9000;
 
 struct Options {
     int year = 2024;
@@ -26,7 +31,7 @@ struct Options {
     int beneficiaries = 300;
     int expenses = 30000;
     int transfers = 400;
-    int paymentOrders = 9999;   // order numbers have four digits
+    int paymentOrders = MaxPaymentOrders;
 };
 
 // Rows written, by table name.

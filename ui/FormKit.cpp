@@ -27,10 +27,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QValidator>
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 
 // ---------------------------------------------------------------------------
@@ -221,7 +223,7 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, int maxLength, bool readO
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
     if (maxLength > 0)
-        e->setMaxLength(maxLength);
+        LimitText(e, maxLength);
     e->setReadOnly(readOnly);
     // setText leaves the cursor after the text, so a text longer than the
     // field would show its end. What the program writes shows from its start;
@@ -342,18 +344,78 @@ void MakeUpperCaseEdit(QLineEdit* edit)
     });
 }
 
+QString TextCutText(int maxLength)
+{
+    return QStringLiteral("Ce champ ne peut contenir que %1 caractères : la suite du texte a été coupée.")
+        .arg(maxLength);
+}
+
+namespace {
+
+// Tells, once the field's change is over, that a text was cut to the field.
+void TellTextCut(QWidget* field, int maxLength)
+{
+    QMetaObject::invokeMethod(field, Guarded([maxLength] { ShowInfo(TextCutText(maxLength)); }),
+                              Qt::QueuedConnection);
+}
+
+} // namespace
+
+void LimitText(QLineEdit* edit, int maxLength)
+{
+    edit->setMaxLength(maxLength);
+    // The edit cuts an insertion to what still fits and says only that it
+    // refused some: told when part of it was taken (the text changed), not
+    // for a key typed into a full field.
+    auto before = std::make_shared<QString>(edit->text());
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [before](const QString& text) { *before = text; });
+    QObject::connect(edit, &QLineEdit::inputRejected, edit, [edit, before, maxLength] {
+        if (edit->text() != *before)
+            TellTextCut(edit, maxLength);
+    });
+}
+
 void LimitPlainText(QPlainTextEdit* memo, int maxLength)
 {
-    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, maxLength] {
-        const QString text = memo->toPlainText();
-        if (text.size() > maxLength) {
-            QTextCursor c = memo->textCursor();
-            const int pos = std::min(c.position(), maxLength);
-            memo->setPlainText(text.left(maxLength));
-            c = memo->textCursor();
-            c.setPosition(pos);
-            memo->setTextCursor(c);
+    // The last insertion, as the document reports it before the memo's textChanged.
+    struct Insertion {
+        int position = 0;
+        int added = 0;
+        bool cutting = false;
+    };
+    auto last = std::make_shared<Insertion>();
+    QTextDocument* document = memo->document();
+    QObject::connect(document, &QTextDocument::contentsChange, memo, [last](int position, int removed, int added) {
+        last->position = position;
+        last->added = std::max(0, added - removed) > 0 ? added : 0;
+    });
+    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, document, last, maxLength] {
+        if (last->cutting)
+            return;
+        const int length = document->characterCount() - 1;
+        if (length <= maxLength)
+            return;
+        // What goes past the end of the field is taken off the end of the
+        // insertion, so that the text that stood before stays whole.
+        const int excess = length - maxLength;
+        const int added = last->added;
+        const int fromInsertion = std::min(excess, added);
+        last->cutting = true;
+        QTextCursor c(document);
+        if (fromInsertion > 0) {
+            const int end = last->position + added;
+            c.setPosition(end - fromInsertion);
+            c.setPosition(end, QTextCursor::KeepAnchor);
+            c.removeSelectedText();
         }
+        if (document->characterCount() - 1 > maxLength) {
+            c.setPosition(maxLength);
+            c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+            c.removeSelectedText();
+        }
+        last->cutting = false;
+        if (added > fromInsertion)
+            TellTextCut(memo, maxLength);
     });
 }
 

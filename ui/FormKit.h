@@ -83,8 +83,9 @@ QToolButton* MakePickButton(QWidget* parent, const char* name, const QString& hi
 
 // A caption before a field, right-aligned.
 QLabel* MakeCaption(QWidget* parent, const QString& text);
-// A line edit; `maxLength` 0 leaves the length free. A text the program
-// writes into it shows from its start, however long.
+// A line edit; `maxLength` 0 leaves the length free, any other limits it
+// (LimitText). A text the program writes into it shows from its start,
+// however long.
 QLineEdit* MakeEdit(QWidget* parent, const char* name, int maxLength = 0, bool readOnly = false);
 // A field that shows a value the user never types: out of the Tab order and
 // drawn on the window's colour, so that it does not look like an entry.
@@ -110,9 +111,17 @@ void LimitToWholeNumbers(QLineEdit* edit, qint64 min, qint64 max);
 inline constexpr qint64 SmallIntMin = -32768;
 inline constexpr qint64 SmallIntMax = 32767;
 
-// Edits that upper-case what is typed; memos that hold at most `maxLength` characters.
+// Edits that upper-case what is typed.
 void MakeUpperCaseEdit(QLineEdit* edit);
+// A text field filling a column of `maxLength` characters takes no more.
+// A character typed into a full field is refused as the edit refuses it
+// (nothing changes); a text pasted or dropped that does not fit whole is cut
+// where the field is full, what stood in the field before kept, and the user
+// told (TextCutText). The line edit and the memo alike.
+void LimitText(QLineEdit* edit, int maxLength);
 void LimitPlainText(QPlainTextEdit* memo, int maxLength);
+// "Ce champ ne peut contenir que <maxLength> caractères : la suite du texte a été coupée."
+QString TextCutText(int maxLength);
 // The text cut to its first `maxLength` characters.
 QString CutText(const QString& text, int maxLength);
 

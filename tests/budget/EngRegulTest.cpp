@@ -90,6 +90,22 @@ protected:
                              idEng);
     }
 
+    // A new empty sheet dated 01/06/2024, as the store inserts it, with the
+    // orders `orders` of the line added; committed.
+    qint64 RegulSheet(std::initializer_list<qint64> orders = {})
+    {
+        TRegulStore store;
+        TRegulSheet header;
+        header.date = QDate(2024, 6, 1);
+        qint64 id = -1;
+        Write([&] {
+            id = store.Insert(header);
+            for (qint64 order : orders)
+                store.AddOrder(id, line, order);
+        });
+        return id;
+    }
+
     // A new empty sheet saved through the window.
     qint64 SaveNewSheet(TfrmEng_Regul& frm)
     {
@@ -360,11 +376,7 @@ TEST_F(EngRegulTest, TheSheetWindowsFindTheirSheetAndTreatAVisaOnModifyByTheirRu
     const qint64 cancellation =
         rows::SheetHeader(line, QStringLiteral("0003"), SheetObject::Economy, SheetOrigin::Cancellation,
                           Money("100"), user, QString());
-    TRegulStore regulStore;
-    TRegulSheet header;
-    header.date = QDate(2024, 6, 1);
-    qint64 regul = -1;
-    Write([&] { regul = regulStore.Insert(header); });
+    const qint64 regul = RegulSheet();
     Write([&] {
         rows::Exec(QStringLiteral("UPDATE ENT_ENG SET NO_VISA='V-1' WHERE ID_ENG IN (:U, :C)"),
                    {{"U", user}, {"C", cancellation}});
@@ -420,6 +432,191 @@ TEST_F(EngRegulTest, TheSheetWindowsFindTheirSheetAndTreatAVisaOnModifyByTheirRu
         EXPECT_EQ(messages->texts(), QStringList{c.told});
         EXPECT_EQ(frm->stBar->Panel(4), QString::fromLatin1(c.modeAfterModify));
         frm->close();
+    }
+}
+
+// Closing a sheet window while a sheet is being changed asks before the entry
+// is lost, in the three windows: Cancel keeps the entry on screen, No closes
+// and stores nothing, Yes saves and the window stays open.
+TEST_F(EngRegulTest, ClosingASheetWindowWhileEditingAsksBeforeTheEntryIsLost)
+{
+    const qint64 user = rows::UserSheet({rows::Expense(ExpenseKind::Invoice, line, supplier, Money("100"))},
+                                        Money("100"), QDate(2024, 3, 1));
+    const qint64 cancelled = rows::UserSheet({rows::Expense(ExpenseKind::Invoice, line, supplier, Money("50"))},
+                                             Money("50"), QDate(2024, 3, 2));
+    const qint64 cancellation = rows::SheetHeader(line, QStringLiteral("0004"), SheetObject::Economy,
+                                                  SheetOrigin::Cancellation, Money("50"), cancelled, QString());
+    rows::SheetLine(cancellation, 1, LineObject::Cancellation, cancelled, Money("50"));
+    const qint64 regul = RegulSheet();
+    Write([&] {
+        rows::Exec(QStringLiteral("UPDATE ENT_ENG SET NO_ENG='0002', ID_FNM=:F WHERE ID_ENG=:U"), {{"F", line}, {"U", user}});
+        rows::Exec(QStringLiteral("UPDATE ENT_ENG SET NO_ENG='0003', ID_FNM=:F, STATUT=:C WHERE ID_ENG=:U"),
+                   {{"F", line}, {"C", cancellation}, {"U", cancelled}});
+        rows::Exec(QStringLiteral("UPDATE ENT_ENG_REG SET NO_ENG='0002', ID_FNM=:F, OBJET=:O, ORIGINE=:K WHERE ID_ENG=:ID"),
+                   {{"F", line}, {"O", toDbValue(SheetObject::Expense)},
+                    {"K", toDbValue(SheetOrigin::PaymentOrders)}, {"ID", regul}});
+    });
+
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<TSheetWindow>()> make;
+        qint64 sheet;
+        const char* table;
+    };
+    const Case cases[] = {
+        {"commitment", [] { return std::make_unique<TfrmEngagement>(); }, user, "ENT_ENG"},
+        {"cancellation", [] { return std::make_unique<TfrmEngagement_Annul>(); }, cancellation, "ENT_ENG"},
+        {"regularisation", [] { return std::make_unique<TfrmEng_Regul>(); }, regul, "ENT_ENG_REG"},
+    };
+    const QString typed = QStringLiteral("OBSERVATION TAPEE");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString storedObs = QStringLiteral("SELECT OBS FROM %1 WHERE ID_ENG=:ID").arg(QLatin1String(c.table));
+        const QString before = CommittedText(storedObs, c.sheet);
+        const auto openEditing = [&] {
+            std::unique_ptr<TSheetWindow> frm = c.make();
+            frm->IdEng = c.sheet;
+            frm->show();
+            QApplication::setActiveWindow(frm.get());
+            EXPECT_EQ(frm->IdEng, c.sheet);
+            frm->btnModif->click();
+            EXPECT_EQ(frm->Mode(), emEdit);
+            frm->mmObs->setPlainText(typed);
+            messages->clear();
+            return frm;
+        };
+
+        // Ctrl+F4, Cancel: the entry stays on screen, in its mode.
+        std::unique_ptr<TSheetWindow> frm = openEditing();
+        messages->answer(mrCancel);
+        QTest::keyClick(frm.get(), Qt::Key_F4, Qt::ControlModifier);
+        EXPECT_EQ(messages->texts(), QStringList{TEditorWindow::UnsavedQuestion});
+        EXPECT_EQ(messages->calls().value(0).type, mtWarning);
+        EXPECT_TRUE(frm->isVisible());
+        EXPECT_EQ(frm->Mode(), emEdit);
+        EXPECT_EQ(frm->mmObs->toPlainText(), typed);
+
+        // "Fermer", No: closed, nothing stored.
+        messages->clear();
+        messages->answer(mrNo);
+        frm->btnClose->click();
+        EXPECT_EQ(messages->texts(), QStringList{TEditorWindow::UnsavedQuestion});
+        EXPECT_FALSE(frm->isVisible());
+        EXPECT_EQ(CommittedText(storedObs, c.sheet), before);
+
+        // Yes: saved, and the window stays open on the sheet.
+        frm = openEditing();
+        messages->answer(mrYes);
+        frm->mnClose->trigger();
+        EXPECT_EQ(messages->texts(), QStringList{TEditorWindow::UnsavedQuestion});
+        EXPECT_TRUE(frm->isVisible());
+        EXPECT_EQ(frm->Mode(), emBrowse);
+        EXPECT_EQ(CommittedText(storedObs, c.sheet), typed);
+
+        // Nothing typed: closing asks nothing.
+        messages->clear();
+        frm->close();
+        EXPECT_FALSE(frm->isVisible());
+        EXPECT_TRUE(messages->calls().isEmpty());
+    }
+}
+
+// Removing a line and deleting a sheet are decided before anything is
+// asked: what cannot be done as things stand is told at once, without the
+// question; what can is asked, never while the rows of the decision are
+// locked, and decided again at the write.
+TEST_F(EngRegulTest, RemovalsAndDeletionsAreDecidedBeforeTheyAreAsked)
+{
+    const qint64 paid = rows::Expense(ExpenseKind::Invoice, line, supplier, Money("100"));
+    const qint64 free = rows::Expense(ExpenseKind::Invoice, line, supplier, Money("40"));
+    const qint64 paidSheet = rows::UserSheet({paid}, Money("100"), QDate(2024, 3, 1));   // 0002
+    const qint64 lastSheet = rows::UserSheet({free}, Money("40"), QDate(2024, 3, 2));    // 0003
+    const qint64 order = Order({paid});
+    const QString orderNumber = CommittedText(QStringLiteral("SELECT NO_MDT FROM ENT_MDT WHERE ID_MDT=:ID"), order);
+    // A regularisation sheet of one order of one expense of the line, numbered next on the line.
+    const auto regulSheet = [&] {
+        return RegulSheet({Order({rows::Expense(ExpenseKind::Invoice, line, supplier, Money("10"))})});
+    };
+    const qint64 regul = regulSheet();       // 0002
+    const qint64 lastRegul = regulSheet();   // 0003
+    qint64 laterRegul = -1;
+
+    // Every message box, and whether a write operation was open under it.
+    QList<MessageCall> told;
+    QList<bool> locked;
+    const MessageResponder previous = CurrentMessageResponder();
+    SetMessageResponder([&](const MessageCall& call) {
+        told << call;
+        locked << DM->LURDO.inTransaction();
+        return call.buttons.testFlag(MsgButton::Yes) ? int(mrYes) : int(mrOk);
+    });
+    const auto restore = qScopeGuard([&] { SetMessageResponder(previous); });
+
+    const QString lineQuestion = QStringLiteral("Etes-vous sûr de vouloir supprimer cette ligne ?");
+    const QString expenseQuestion = QStringLiteral("Etes-vous sûr de vouloir supprimer cette dépense ?");
+    const QStringList deletionQuestions = {QStringLiteral("Etes-vous sûr de vouloir supprimer cette fiche ?"),
+                                           QStringLiteral("Confirmez la suppression définitive de cette fiche ?")};
+    const QString notLast = QStringLiteral("Seule la dernière fiche d'une imputation peut être supprimée !");
+    const auto commitment = [] { return std::unique_ptr<TSheetWindow>(new TfrmEngagement()); };
+    const auto regularisation = [] { return std::unique_ptr<TSheetWindow>(new TfrmEng_Regul()); };
+    const auto lines = [](qint64 sheet) {
+        return rows::Scalar(QStringLiteral("SELECT COUNT(*) FROM DET_ENG WHERE ID_ENG=:ID"), {{"ID", sheet}})
+               + rows::Scalar(QStringLiteral("SELECT COUNT(*) FROM DET_ENG_REG WHERE ID_ENG=:ID"), {{"ID", sheet}});
+    };
+    enum Action { RemoveLine, Delete };
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<TSheetWindow>()> make;
+        qint64 sheet;
+        Action action;
+        std::function<void()> meanwhile;   // another user's change once the sheet is shown
+        QStringList told;
+        qint64 linesAfter;
+    };
+    const std::vector<Case> cases = {
+        {"a paid expense's line", commitment, paidSheet, RemoveLine, [] {},
+         {QStringLiteral("Cette dépense figure sur le mandat N° ") + orderNumber + QStringLiteral(" !\rRetrait impossible.")},
+         1},
+        {"a sheet no longer the last of its line", commitment, lastSheet, Delete,
+         [&] { rows::UserSheet({rows::Expense(ExpenseKind::Invoice, line, supplier, Money("5"))}, Money("5"),
+                               QDate(2024, 3, 3)); },
+         {notLast}, 1},
+        {"a regularisation line of a sheet given a visa", regularisation, regul, RemoveLine,
+         [&] { Write([&] { rows::Exec(QStringLiteral("UPDATE ENT_ENG_REG SET NO_VISA='V-1' WHERE ID_ENG=:ID"),
+                                      {{"ID", regul}}); }); },
+         {QStringLiteral("Fiche visée, modification impossible !")}, 1},
+        {"a regularisation sheet no longer the last of its line", regularisation, lastRegul, Delete,
+         [&] { laterRegul = regulSheet(); }, {notLast}, 1},
+        // What can be done is asked, then done.
+        {"a free expense's line", commitment, lastSheet, RemoveLine, [] {}, {expenseQuestion}, 0},
+        {"the last regularisation sheet", regularisation, -1, Delete, [] {}, deletionQuestions, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 sheet = c.sheet > 0 ? c.sheet : laterRegul;
+        std::unique_ptr<TSheetWindow> frm = c.make();
+        frm->IdEng = sheet;
+        frm->show();
+        QApplication::setActiveWindow(frm.get());
+        ASSERT_EQ(frm->IdEng, sheet);
+        c.meanwhile();
+        told.clear();
+        locked.clear();
+        if (c.action == RemoveLine) {
+            auto* grid = frm->findChild<QTableView*>(QStringLiteral("grdDep"));
+            grid->setCurrentIndex(grid->model()->index(0, 0));
+            frm->findChild<QToolButton*>(QStringLiteral("btnDelDet"))->click();
+        } else {
+            frm->btnDelete->click();
+        }
+        QStringList texts;
+        for (const MessageCall& call : told)
+            texts << call.text;
+        EXPECT_EQ(texts, c.told);
+        EXPECT_EQ(locked, QList<bool>(told.size(), false));
+        EXPECT_EQ(lines(sheet), c.linesAfter);
+        EXPECT_FALSE(DM->LURDO.inTransaction());
+        frm.reset();
     }
 }
 

@@ -193,8 +193,8 @@ TEST_F(EngagementTest, AVisaFreezesTheLinesAndOnlyTheLastSheetOfALineCanGo)
 }
 
 // Whether the sheet may go is decided again inside the deleting transaction:
-// a later sheet given to the line, or a cancellation, since it was shown
-// keeps it.
+// a later sheet given to the line, or a cancellation, while the questions
+// were on screen keeps it.
 TEST_F(EngagementTest, TheDeletionIsDecidedOnTheSheetAsItStandsNow)
 {
     struct Case {
@@ -218,10 +218,19 @@ TEST_F(EngagementTest, TheDeletionIsDecidedOnTheSheetAsItStandsNow)
         const qint64 shown = Sheet({rows::Expense(ExpenseKind::Invoice, line, supplier, Money("100"))});
         auto frm = Open(shown);
         ASSERT_TRUE(frm->mnDelete->isEnabled());
-        c.meanwhile(shown);
-        messages->clear();
+        QStringList told;
+        const MessageResponder previous = CurrentMessageResponder();
+        SetMessageResponder([&](const MessageCall& call) {
+            told << call.text;
+            if (told.size() == 1)
+                c.meanwhile(shown);
+            return call.buttons.testFlag(MsgButton::Yes) ? int(mrYes) : int(mrOk);
+        });
         frm->btnDelete->click();
-        EXPECT_EQ(messages->texts().last(), c.refusal);
+        SetMessageResponder(previous);
+        EXPECT_EQ(told, (QStringList{QStringLiteral("Etes-vous sûr de vouloir supprimer cette fiche ?"),
+                                     QStringLiteral("Confirmez la suppression définitive de cette fiche ?"),
+                                     c.refusal}));
         EXPECT_EQ(Stored("ID_ENG", shown), QString::number(shown));
         EXPECT_EQ(CommittedLines(QStringLiteral("DET_ENG"), QStringLiteral("ID_ENG"), shown).size(), 1);
         EXPECT_EQ(frm->IdEng, shown);

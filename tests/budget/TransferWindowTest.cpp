@@ -244,8 +244,8 @@ TEST_F(TransferWindow, AmountsAreReformattedAndTypingOnlyMovesTheTotals)
 
 // An amount is kept as typed or refused visibly: a comma is the decimal
 // point; a key or a paste that would take an amount past the largest the
-// column holds is refused whole with the amount fields' message, the cell
-// keeping what it held.
+// column holds, or a paste that is no one amount, is refused whole with the
+// amount fields' message, the cell keeping what it held.
 TEST_F(TransferWindow, ACommaIsTheDecimalPointAndTooLargeAnAmountIsRefusedWithAMessage)
 {
     Open();
@@ -271,6 +271,15 @@ TEST_F(TransferWindow, ACommaIsTheDecimalPointAndTooLargeAnAmountIsRefusedWithAM
     QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
     QCoreApplication::processEvents();
     EXPECT_EQ(messages->texts(), QStringList{AmountTooLargeText()});
+    EXPECT_EQ(editor->text(), QStringLiteral("9999999999999"));
+
+    // A paste of two decimal separators is no one amount: refused whole, told.
+    messages->clear();
+    editor->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("1.234,56"));
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages->texts(), QStringList{AmountUnreadableText()});
     EXPECT_EQ(editor->text(), QStringLiteral("9999999999999"));
     Leave(editor);
     EXPECT_EQ(Cell(frm->grdDep, 0, TfrmVirement::colMontant), QStringLiteral("9 999 999 999 999.00"));

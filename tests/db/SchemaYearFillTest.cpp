@@ -89,6 +89,7 @@ TEST_F(SchemaYearFillTest, FilledYearKeepsTheProgramsRules)
         // regularisation sheets: numbered per line, each the total of payment orders of its line issued by
         // its date, keyed after every commitment sheet
         "SELECT COUNT(*) FROM (SELECT ID_FNM, NO_ENG FROM ENT_ENG_REG GROUP BY ID_FNM, NO_ENG HAVING COUNT(*) > 1)",
+        "SELECT COUNT(*) FROM ENT_ENG_REG WHERE NO_ENG < '0002'",
         "SELECT COUNT(*) FROM ENT_ENG_REG R WHERE CHAR_LENGTH(TRIM(NO_ENG)) <> 4 OR ORIGINE <> '5' OR OBJET <> 0 "
         "OR EXTRACT(YEAR FROM DATE_ENG) <> 2024 OR MONTANT <> (SELECT SUM(D.MONTANT) FROM DET_ENG_REG D WHERE D.ID_ENG = R.ID_ENG)",
         "SELECT COUNT(*) FROM DET_ENG_REG D JOIN ENT_ENG_REG R ON R.ID_ENG = D.ID_ENG WHERE D.OBJET <> 5 "
@@ -123,6 +124,17 @@ TEST_F(SchemaYearFillTest, FilledYearKeepsTheProgramsRules)
     };
     for (const char* sql : broken)
         EXPECT_EQ(number(sql), 0) << sql;
+}
+
+// A year's order numbers have four digits: a filled year leaves some free for
+// the orders a user adds, and refuses to take them all.
+TEST_F(SchemaYearFillTest, AFilledYearLeavesOrderNumbersFree)
+{
+    fill::Options o;
+    o.paymentOrders = fill::MaxPaymentOrders + 1;
+    EXPECT_THROW(fill::FillYear(DM->LURDO, o), std::runtime_error);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM ENT_MDT"), 0);
+    EXPECT_LT(fill::Options().paymentOrders, 9999);
 }
 
 } // namespace

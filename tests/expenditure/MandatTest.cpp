@@ -241,7 +241,7 @@ TEST_F(MandatTest, AnOrderOnARegularisationSheetStaysAndAnyOtherGoesWithItsLines
 
     // One another user deleted while it is shown: removing its line, and
     // adding one through the picker, are refused and told as the refusals
-    // they are (information), never as an error.
+    // they are (information), never as an error; nothing is asked first.
     NewOrder(*frm, QStringLiteral("3"));
     const qint64 deleted = frm->IdMdt;
     Fill(*frm, {e});
@@ -260,9 +260,8 @@ TEST_F(MandatTest, AnOrderOnARegularisationSheetStaysAndAnyOtherGoesWithItsLines
     });
     frm->btnModifDet->click();
     const QString goneText = QStringLiteral("Ce mandat n'existe plus !");
-    EXPECT_EQ((QStringList{QStringLiteral("Etes-vous sûr de vouloir supprimer cette dépense ?"), goneText, goneText}),
-              messages->texts());
-    for (const MessageCall& told : messages->calls().mid(1)) {
+    EXPECT_EQ((QStringList{goneText, goneText}), messages->texts());
+    for (const MessageCall& told : messages->calls()) {
         EXPECT_EQ(int(mtInformation), told.type);
         EXPECT_FALSE(told.standard);
     }

@@ -421,9 +421,8 @@ TEST_F(TwoUsersTest, AnOrdersTotalFollowsBothUsersLines)
     messages->clear();
 
     BHolds([&] { bStores->Add(picker::Mode::PaymentOrder, order, Checked(e2)); });
-    frm->btnDelDet->click();   // the question answered Yes, then the refusal
-    ASSERT_EQ(messages->calls().size(), 2) << messages->texts().join(" | ").toStdString();
-    EXPECT_TRUE(messages->calls().last().text.startsWith(InProgress)) << messages->texts().join(" | ").toStdString();
+    frm->btnDelDet->click();   // told at once, nothing asked
+    ExpectToldInProgress();
     EXPECT_EQ(Lines(picker::Mode::PaymentOrder, order).size(), 1);
     EXPECT_EQ(Total(picker::Mode::PaymentOrder, order), Money("200"));
     messages->clear();
@@ -431,7 +430,7 @@ TEST_F(TwoUsersTest, AnOrdersTotalFollowsBothUsersLines)
     // Once B's line is stored, A's removal counts it in the total.
     BCommits();
     frm->btnDelDet->click();
-    EXPECT_EQ(messages->calls().size(), 1) << messages->texts().join(" | ").toStdString();
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Etes-vous sûr de vouloir supprimer cette dépense ?")});
     EXPECT_EQ(Lines(picker::Mode::PaymentOrder, order), QStringList{QStringLiteral("1:%1").arg(e2)});
     EXPECT_EQ(Total(picker::Mode::PaymentOrder, order), Money("75"));
 }

@@ -2,6 +2,7 @@
 // by mouse, handle, keys and typed millimetres; a failed save stores nothing;
 // the close question; the copy outlives its description.
 #include "common/DocumentFixture.h"
+#include "common/SecondUser.h"
 #include "reports/DocumentRegistry.h"
 #include "reports/ReportLayout.h"
 #include "reports/UReport.h"
@@ -15,6 +16,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -92,8 +95,9 @@ protected:
     QMap<QString, QRect> Stored(const QString& report = QStringLiteral("RPTFEDEP_PREIMP"))
     {
         db::Query q(Committed(), QStringLiteral("SELECT COMPNAME, PLEFT, PTOP, PWIDTH, PHEIGHT FROM REPORT "
-                                                "WHERE REPORTNAME=:R"));
+                                                "WHERE REPORTNAME=:R AND COMPNAME<>:LOCK"));
         q.setParam(QStringLiteral("R"), report);
+        q.setParam(QStringLiteral("LOCK"), LayoutLockName);
         q.open();
         QMap<QString, QRect> rows;
         for (q.first(); !q.eof(); q.next())
@@ -101,6 +105,13 @@ protected:
                         QRect(int(q.asInt(QStringLiteral("PLEFT"))), int(q.asInt(QStringLiteral("PTOP"))),
                               int(q.asInt(QStringLiteral("PWIDTH"))), int(q.asInt(QStringLiteral("PHEIGHT")))));
         return rows;
+    }
+    // How many committed rows place the sheet's controls (two of one name count twice).
+    qint64 StoredCount()
+    {
+        return rows::Scalar(QStringLiteral("SELECT COUNT(*) FROM REPORT WHERE REPORTNAME='RPTFEDEP_PREIMP' AND "
+                                           "COMPNAME<>:LOCK"),
+                            {{QStringLiteral("LOCK"), LayoutLockName}});
     }
 
     std::unique_ptr<TfrmReport> editor;
@@ -163,7 +174,7 @@ TEST_F(ReportEditorTest, TheSavedPositionsAreThoseTheDocumentPrintsWith)
         names << c->objectName().toUpper();
     names.sort();
     EXPECT_EQ(stored.keys(), names);
-    EXPECT_EQ(rows::Scalar(QStringLiteral("SELECT COUNT(*) FROM REPORT")), names.size());
+    EXPECT_EQ(StoredCount(), names.size());
     EXPECT_EQ(stored.value("LNOFE"), lNoFe->geometry());
     EXPECT_EQ(rows::Scalar(QStringLiteral("SELECT COUNT(*) FROM REPORT WHERE COMPNAME='SHPOBJET' AND FNAME IS NULL "
                                           "AND FSIZE IS NULL")), 1);
@@ -307,6 +318,80 @@ TEST_F(ReportEditorTest, AFailedSaveStoresNothingAndStaysModified)
     // An empty layout never replaces stored rows.
     EXPECT_FALSE(SaveReportLayout(QStringLiteral("RptFEDep_PreImp"), {}, {}));
     EXPECT_EQ(Stored(), stored);
+}
+
+TEST_F(ReportEditorTest, TwoUsersSavingOneLayoutAreServedOneAfterTheOther)
+{
+    // B saves two controls of the sheet whose layout was never stored; A has
+    // the editor open on it.
+    SecondUser b;
+    const auto row = [](const char* name, const QRect& rect) {
+        TLayoutRow r;
+        r.control = QString::fromLatin1(name);
+        r.rect = rect;
+        return r;
+    };
+    const QList<TLayoutRow> bRows = {row("lFact1", QRect(5, 6, 70, 20)), row("lObjet", QRect(8, 9, 90, 30))};
+    const QMap<QString, QRect> bStored = {{QStringLiteral("LFACT1"), QRect(5, 6, 70, 20)},
+                                          {QStringLiteral("LOBJET"), QRect(8, 9, 90, 30)}};
+    const auto bSaves = [&] { return SaveReportLayout(QStringLiteral("RptFEDep_PreImp"), bRows, {}); };
+    const auto aStored = [&] {
+        QMap<QString, QRect> rows;
+        for (TLayoutControl* c : editor->Controls())
+            rows.insert(c->objectName().toUpper(), c->geometry());
+        return rows;
+    };
+
+    // B's save in progress: A's is refused and A is told; nothing of A's is
+    // stored and A's layout stays to be saved again.
+    b.Hold([&] { EXPECT_TRUE(bSaves()); });
+    Drag(C("lFact1"), {10, 10});
+    editor->btnSave->click();
+    ASSERT_EQ(messages->calls().size(), 1);
+    EXPECT_TRUE(messages->texts()[0].startsWith(
+        QStringLiteral("Ces informations sont en cours de modification par un autre utilisateur")));
+    EXPECT_TRUE(editor->Modified());
+    EXPECT_FALSE(DM->LURDO.inTransaction());
+    b.CommitHeld();
+    EXPECT_EQ(Stored(), bStored);
+    EXPECT_EQ(StoredCount(), 2);
+
+    // A saving after B's commit replaces B's rows whole.
+    messages->clear();
+    editor->btnSave->click();
+    EXPECT_TRUE(messages->calls().isEmpty()) << messages->texts().join(" | ").toStdString();
+    EXPECT_EQ(Stored(), aStored());
+    EXPECT_EQ(StoredCount(), editor->Controls().size());
+
+    // The other order: A's save in progress, B's is refused by the engine;
+    // once A has committed, B's save replaces A's rows whole.
+    Drag(C("lFact1"), {4, 4});
+    std::optional<TWriteGuard> aHeld;
+    aHeld.emplace();
+    editor->btnSave->click();
+    b.Run([&] {
+        try {
+            bSaves();
+            ADD_FAILURE() << "B saved while A's save was in progress";
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.isConflict()) << e.message().toStdString();
+        }
+        EXPECT_FALSE(DM->LURDO.inTransaction());
+    });
+    aHeld->Commit();
+    aHeld.reset();
+    EXPECT_EQ(Stored(), aStored());
+    b.Run([&] { EXPECT_TRUE(bSaves()); });
+    EXPECT_EQ(Stored(), bStored);
+    EXPECT_EQ(StoredCount(), 2);
+
+    // The lock row places nothing: the document prints B's two controls where
+    // B put them and the others where they were designed.
+    TfrmRptFEDep_PreImp form;
+    TfrmRptFEDep_PreImp design;
+    LoadReportLayout(form.report());
+    EXPECT_EQ(form.report().find(QStringLiteral("lObjet"))->rect(), QRect(8, 9, 90, 30));
+    EXPECT_EQ(form.report().find(QStringLiteral("lNoFe"))->rect(), design.report().find(QStringLiteral("lNoFe"))->rect());
 }
 
 TEST_F(ReportEditorTest, LeavingAModifiedLayoutAsksWhetherToSaveIt)

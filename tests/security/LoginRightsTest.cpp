@@ -355,8 +355,13 @@ TEST_F(LoginMenuTest, RightsEditorTogglesAndSavesByKey)
     const struct { const char* key; int stored; } stored[] = {
         {"MNBENEF", 1}, {"MNBANQUE", 0}, {"MNFNM", 0}, {"MNSECURITE", 1}, {"LISTINGDESCHARGESSAL", 1}, {"MNPFICHIER", 2},
     };
-    for (const auto& s : stored)
+    for (const auto& s : stored) {
         EXPECT_EQ(Rights(simple, s.key), QList<int>{s.stored}) << s.key;
+        // The grid shows what is stored: a write without read is no access.
+        const char* shown = s.stored == 0 ? "NON/NON" : s.stored == 1 ? "OUI/NON" : "OUI/OUI";
+        for (int row : GridRows(grid, s.key))
+            EXPECT_EQ(Access(grid, row), shown) << s.key;
+    }
     LogInAs(simple, "S");
     EXPECT_EQ(GetAccessLevel("mnFNM", simple), 0);   // in force at once
     LogOut();
