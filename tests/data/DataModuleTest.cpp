@@ -3,6 +3,7 @@
 // questions about budget lines and documents.
 #include "core/GlobalState.h"
 #include "data/NumberLocks.h"
+#include "data/SituationTable.h"
 #include "data/UDM.h"
 #include "data/WriteGuard.h"
 #include "data/YearCreation.h"
@@ -281,6 +282,64 @@ TEST_F(DataModuleTest, OpeningAddsTheNumberLocksThatSavesTake)
     TWriteGuard write;
     TakeNumberLock(NumberLock::PaymentOrders);
     write.Commit();
+}
+
+// The table of each connection's own financial situation: added to a year
+// file that lacks it, once; every user name of the year writes it, each
+// connection seeing only its own rows; one another program opening the year
+// is adding at the same moment counts as present once made, and is made by
+// this opening when the other's creation failed.
+TEST_F(DataModuleTest, OpeningAddsTheTableOfEachConnectionsSituation)
+{
+    const auto dropTable = [this] {
+        delete DM;
+        DM = nullptr;
+        db::Connection older;
+        older.open(year->params());
+        older.execute(QStringLiteral("DROP TABLE ") + SituationTable);
+        older.commit();
+    };
+    dropTable();
+    MessageRecorder messages;
+    DM = OpenDataModule().release();
+    EXPECT_TRUE(HasSituationTable(DM->LURDO));
+    delete DM;
+    DM = OpenDataModule().release();
+    EXPECT_TRUE(messages.calls().isEmpty()) << messages.texts().join(" | ").toStdString();
+
+    db::ConnectParams clerkParams = year->params();
+    clerkParams.user = QStringLiteral("COMPTABLE");
+    db::Connection clerk;
+    clerk.open(clerkParams);
+    clerk.execute(QStringLiteral("INSERT INTO ") + SituationTable
+                  + QStringLiteral(" (ID_FNM, CHAP, ART, PAR, INTITULE) VALUES (1, '21-01', '01', '', 'A')"));
+    clerk.commit();
+    EXPECT_EQ(scalar(clerk, QStringLiteral("SELECT COUNT(*) FROM ") + SituationTable), 1);
+    EXPECT_EQ(scalar(DM->LURDO, QStringLiteral("SELECT COUNT(*) FROM ") + SituationTable), 0);
+    clerk.close();
+
+    for (const bool otherCommits : {true, false}) {
+        SCOPED_TRACE(otherCommits ? "the other program makes it" : "the other program's creation fails");
+        dropTable();
+        // The other program's opening, between its statement and its commit.
+        db::Connection other;
+        other.open(year->params());
+        other.execute(QStringLiteral("CREATE GLOBAL TEMPORARY TABLE ") + SituationTable
+                      + QStringLiteral(" (ID_FNM SMALLINT NOT NULL) ON COMMIT PRESERVE ROWS"));
+        std::thread ends([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            if (otherCommits)
+                other.commit();
+            else
+                other.rollback();
+        });
+        DM = OpenDataModule().release();
+        ends.join();
+        EXPECT_TRUE(DM->LURDO.isOpen());
+        EXPECT_TRUE(messages.calls().isEmpty()) << messages.texts().join(" | ").toStdString();
+        EXPECT_TRUE(HasSituationTable(DM->LURDO));
+        other.close();
+    }
 }
 
 // A user the engine does not let change the tables cannot create the missing
