@@ -77,6 +77,29 @@ void SetPeriod(db::Query& q, const TSituationRequest& request)
             q.setParam(name, value);
 }
 
+// Binds the six figures of `row` to the parameters named after their columns.
+void BindFigures(db::Query& q, const TSituationRow& row)
+{
+    q.setParam(QStringLiteral("CR_AL"), row.crAl);
+    q.setParam(QStringLiteral("CR_RV"), row.crRv);
+    q.setParam(QStringLiteral("ENG"), row.eng);
+    q.setParam(QStringLiteral("PMT"), row.pmt);
+    q.setParam(QStringLiteral("SLD"), row.sld);
+    q.setParam(QStringLiteral("TAUX"), row.taux);
+}
+
+// Binds what names `row` in the situation: its line, codes and title, and
+// whether it holds what its heading holds itself.
+void BindKey(db::Query& q, const TSituationRow& row)
+{
+    q.setParam(QStringLiteral("ID_FNM"), row.idFnm);
+    q.setParam(QStringLiteral("CHAP"), row.chap);
+    q.setParam(QStringLiteral("ART"), row.art);
+    q.setParam(QStringLiteral("PAR"), row.par);
+    q.setParam(QStringLiteral("INTITULE"), row.intitule);
+    q.setParam(QStringLiteral("PROPRE"), qint64(row.headingOwn ? 1 : 0));
+}
+
 // Sums of one measure by line: the first column is the line, the last the sum.
 QHash<qint64, Currency> SumsByLine(db::Connection& conn, const QString& sql, const TSituationRequest& request)
 {
@@ -362,18 +385,8 @@ void TSituationStore::Replace(const std::vector<TSituationRow>& rows, const TSit
     insert.setParam(QStringLiteral("DATE_F"), period.end);
     insert.setParam(QStringLiteral("TRIMESTRE"), qint64(period.quarter));
     for (const TSituationRow& row : rows) {
-        insert.setParam(QStringLiteral("ID_FNM"), row.idFnm);
-        insert.setParam(QStringLiteral("CHAP"), row.chap);
-        insert.setParam(QStringLiteral("ART"), row.art);
-        insert.setParam(QStringLiteral("PAR"), row.par);
-        insert.setParam(QStringLiteral("INTITULE"), row.intitule);
-        insert.setParam(QStringLiteral("CR_AL"), row.crAl);
-        insert.setParam(QStringLiteral("CR_RV"), row.crRv);
-        insert.setParam(QStringLiteral("ENG"), row.eng);
-        insert.setParam(QStringLiteral("PMT"), row.pmt);
-        insert.setParam(QStringLiteral("SLD"), row.sld);
-        insert.setParam(QStringLiteral("TAUX"), row.taux);
-        insert.setParam(QStringLiteral("PROPRE"), qint64(row.headingOwn ? 1 : 0));
+        BindKey(insert, row);
+        BindFigures(insert, row);
         insert.exec();
     }
 }
@@ -464,18 +477,8 @@ void TSituationStore::CorrectRow(const TSituationRow& stored, const TSituationRo
                                      + QStringLiteral(" SET CR_AL=:CR_AL, CR_RV=:CR_RV, ENG=:ENG, PMT=:PMT, SLD=:SLD, "
                                                       "TAUX=:TAUX WHERE ID_FNM=:ID_FNM AND CHAP=:CHAP AND ART=:ART AND "
                                                       "PAR=:PAR AND INTITULE=:INTITULE AND PROPRE=:PROPRE"));
-        update.setParam(QStringLiteral("CR_AL"), figures.crAl);
-        update.setParam(QStringLiteral("CR_RV"), figures.crRv);
-        update.setParam(QStringLiteral("ENG"), figures.eng);
-        update.setParam(QStringLiteral("PMT"), figures.pmt);
-        update.setParam(QStringLiteral("SLD"), figures.sld);
-        update.setParam(QStringLiteral("TAUX"), figures.taux);
-        update.setParam(QStringLiteral("ID_FNM"), row.idFnm);
-        update.setParam(QStringLiteral("CHAP"), row.chap);
-        update.setParam(QStringLiteral("ART"), row.art);
-        update.setParam(QStringLiteral("PAR"), row.par);
-        update.setParam(QStringLiteral("INTITULE"), row.intitule);
-        update.setParam(QStringLiteral("PROPRE"), qint64(row.headingOwn ? 1 : 0));
+        BindFigures(update, figures);
+        BindKey(update, row);
         ExecOnRow(update);
     };
     write(stored, corrected);

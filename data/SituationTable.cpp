@@ -1,18 +1,13 @@
 #include "data/SituationTable.h"
 
+#include "data/SchemaAddition.h"
 #include "db/Database.h"
 
 #include <QElapsedTimer>
-#include <QThread>
 
 const QString SituationTable = QStringLiteral("SIT_FIN_SESSION");
 
 namespace {
-
-// Another program's creation of the table ends within moments; it is waited
-// for so long at most, checked again at this pace.
-constexpr int RetryMilliseconds = 100;
-constexpr qint64 WaitMilliseconds = 30000;
 
 void RollbackQuietly(db::Connection& connection)
 {
@@ -59,17 +54,9 @@ QString AddSituationTable(db::Connection& connection)
                     return {};
             } catch (const db::DbError&) {
             }
-            // Another program opening the year is adding it now: its creation
-            // ends one way or the other, and the table is then there, or this
-            // opening makes it.
-            if (e.isDuplicate() || e.isConflict()) {
-                if (!waiting.isValid())
-                    waiting.start();
-                if (waiting.elapsed() < WaitMilliseconds) {
-                    QThread::msleep(RetryMilliseconds);
-                    continue;
-                }
-            }
+            // Another program opening the year is adding it now.
+            if (WaitForConcurrentAddition(e, waiting))
+                continue;
             return e.message();
         }
     }

@@ -4,6 +4,7 @@
 #include "core/Guard.h"
 #include "data/Backup.h"
 #include "data/NumberLocks.h"
+#include "data/SchemaAddition.h"
 #include "data/SituationTable.h"
 #include "data/YearCreation.h"
 
@@ -77,12 +78,6 @@ const std::pair<const char*, const char*> KeyedDocuments[] = {
     {"GEN_VIR", "virements"},
     {"GEN_DET_SAL_ID", "lignes de salaire"},
 };
-
-// The wait for another program's creation of an opening index: the check
-// made again every IndexRetryMilliseconds, for IndexWaitMilliseconds at most
-// over the whole opening.
-constexpr int IndexRetryMilliseconds = 100;
-constexpr qint64 IndexWaitMilliseconds = 30000;
 
 const QString CommitFailedText =
     QStringLiteral("Les informations n'ont pas été enregistrées ! Elles ont été restaurées.");
@@ -348,14 +343,8 @@ QString TDM::AddIndexes()
                 // of the index, not yet committed, holds the name): its
                 // creation ends one way or the other, and the index is then
                 // there, or this opening makes it.
-                if (e.isDuplicate() || e.isConflict()) {
-                    if (!waiting.isValid())
-                        waiting.start();
-                    if (waiting.elapsed() < IndexWaitMilliseconds) {
-                        QThread::msleep(IndexRetryMilliseconds);
-                        continue;
-                    }
-                }
+                if (WaitForConcurrentAddition(e, waiting))
+                    continue;
                 // Any other refusal (no right to change the table, the table
                 // in use) leaves the index missing, and the questions that
                 // rely on it slow.

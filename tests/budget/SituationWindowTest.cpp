@@ -92,6 +92,17 @@ protected:
         }
     }
     QString Ini(const char* key) { return IniReadString(IniPath, QStringLiteral("SIT_FIN"), QString::fromLatin1(key)); }
+    // The window's print: the texts of each of `controls` on its first page.
+    QHash<QString, QStringList> Printed(const QStringList& controls)
+    {
+        QHash<QString, QStringList> texts;
+        EXPECT_TRUE(ReadNextPreview([&] { frm->btnPrint->click(); },
+                                    [&](TfrmPreview& preview) {
+                                        for (const QString& control : controls)
+                                            texts[control] = preview.Pages()->page(0).textsOf(control);
+                                    }));
+        return texts;
+    }
 
     std::unique_ptr<TfrmSF> frm;
     QStringList opened;
@@ -289,17 +300,11 @@ TEST_F(SituationWindow, TwoUsersSituationsNeverMix)
         EXPECT_EQ(m->displayText(1, 7), QStringLiteral("441.00"));
         EXPECT_EQ(frm->lTotAll->text(), QStringLiteral("1 000.00"));
         EXPECT_EQ(frm->lTotPmt->text(), QStringLiteral("541.00"));
-        QStringList lines, total, period;
-        EXPECT_TRUE(ReadNextPreview([&] { frm->btnPrint->click(); },
-                                    [&](TfrmPreview& preview) {
-                                        const rpt::Page& page = preview.Pages()->page(0);
-                                        lines = page.textsOf(QStringLiteral("lLigPmt"));
-                                        total = page.textsOf(QStringLiteral("lGenPmt"));
-                                        period = page.textsOf(QStringLiteral("lPeriode"));
-                                    }));
-        EXPECT_EQ(lines, (QStringList{QStringLiteral("441.00"), QStringLiteral("100.00"), QStringLiteral("0.00")}));
-        EXPECT_EQ(total, QStringList{QStringLiteral("541.00")});
-        EXPECT_EQ(period, QStringList{QStringLiteral("PERIODE DU 01/02/2024  AU 31/03/2024")});
+        const auto printed = Printed({QStringLiteral("lLigPmt"), QStringLiteral("lGenPmt"), QStringLiteral("lPeriode")});
+        EXPECT_EQ(printed[QStringLiteral("lLigPmt")],
+                  (QStringList{QStringLiteral("441.00"), QStringLiteral("100.00"), QStringLiteral("0.00")}));
+        EXPECT_EQ(printed[QStringLiteral("lGenPmt")], QStringList{QStringLiteral("541.00")});
+        EXPECT_EQ(printed[QStringLiteral("lPeriode")], QStringList{QStringLiteral("PERIODE DU 01/02/2024  AU 31/03/2024")});
     };
 
     // At the same moment, from nothing: the other's display commits between
@@ -364,13 +369,7 @@ TEST_F(SituationWindow, ACorrectionChangesOnlyItsUsersSituation)
     auto shownPayments = [&] {
         return QStringList{frm->model()->displayText(0, 7), frm->model()->displayText(1, 7), frm->lTotPmt->text()};
     };
-    auto printedChapter = [&] {
-        QStringList chapter;
-        EXPECT_TRUE(ReadNextPreview([&] { frm->btnPrint->click(); }, [&](TfrmPreview& preview) {
-            chapter = preview.Pages()->page(0).textsOf(QStringLiteral("lChapPmt"));
-        }));
-        return chapter;
-    };
+    auto printedChapter = [&] { return Printed({QStringLiteral("lChapPmt")})[QStringLiteral("lChapPmt")]; };
 
     // Both users show section 1 of the first quarter: the same rows, the same codes.
     otherDisplay();
@@ -445,17 +444,10 @@ TEST_F(SituationWindow, AnAmountOnAHeadingCountsOnceOnScreenOnPaperAndInTheWorkb
         EXPECT_EQ(shown, lines);
         EXPECT_EQ(m->displayText(0, 7), QLatin1String(chapter));
         EXPECT_EQ(frm->lTotPmt->text(), QLatin1String(chapter));
-        QStringList printed, chapterTotal, grandTotal;
-        EXPECT_TRUE(ReadNextPreview([&] { frm->btnPrint->click(); },
-                                    [&](TfrmPreview& preview) {
-                                        const rpt::Page& page = preview.Pages()->page(0);
-                                        printed = page.textsOf(QStringLiteral("lLigPmt"));
-                                        chapterTotal = page.textsOf(QStringLiteral("lChapPmt"));
-                                        grandTotal = page.textsOf(QStringLiteral("lGenPmt"));
-                                    }));
-        EXPECT_EQ(printed, lines);
-        EXPECT_EQ(chapterTotal, QStringList{QLatin1String(chapter)});
-        EXPECT_EQ(grandTotal, QStringList{QLatin1String(chapter)});
+        const auto printed = Printed({QStringLiteral("lLigPmt"), QStringLiteral("lChapPmt"), QStringLiteral("lGenPmt")});
+        EXPECT_EQ(printed[QStringLiteral("lLigPmt")], lines);
+        EXPECT_EQ(printed[QStringLiteral("lChapPmt")], QStringList{QLatin1String(chapter)});
+        EXPECT_EQ(printed[QStringLiteral("lGenPmt")], QStringList{QLatin1String(chapter)});
     };
     expectEverywhere("displayed", "12 886.67",
                      {QStringLiteral("12 345.67"), QStringLiteral("441.00"), QStringLiteral("100.00"),
@@ -474,30 +466,27 @@ TEST_F(SituationWindow, AnAmountOnAHeadingCountsOnceOnScreenOnPaperAndInTheWorkb
     EXPECT_FALSE(book.cell(QStringLiteral("H4"))->bold);
     EXPECT_DOUBLE_EQ(book.cell(QStringLiteral("H4"))->value, 12345.67);
 
+    // The payments of a row corrected through the correction dialog.
+    auto correctPayments = [&](int row, const char* payments) {
+        frm->model()->setCurrentRow(row);
+        OnNextModal([&](QDialog* d) {
+            auto* dialog = qobject_cast<TfrmModifSF*>(d);
+            ASSERT_NE(dialog, nullptr);
+            dialog->edPmt->SetAsCurrency(Money(payments));
+            dialog->btnOk->click();
+            dialog->btnClose->click();
+        });
+        frm->mnModif->trigger();
+    };
+
     // A correction of another line: the chapter's row still counts the heading's amount.
-    frm->model()->setCurrentRow(3);   // 21-01 02
-    OnNextModal([&](QDialog* d) {
-        auto* dialog = qobject_cast<TfrmModifSF*>(d);
-        ASSERT_NE(dialog, nullptr);
-        dialog->edPmt->SetAsCurrency(Money("50"));
-        dialog->btnOk->click();
-        dialog->btnClose->click();
-    });
-    frm->mnModif->trigger();
+    correctPayments(3, "50");   // 21-01 02
     expectEverywhere("another line corrected", "12 836.67",
                      {QStringLiteral("12 345.67"), QStringLiteral("441.00"), QStringLiteral("50.00"),
                       QStringLiteral("0.00")});
 
     // The heading's own line is corrected like any line.
-    frm->model()->setCurrentRow(1);
-    OnNextModal([&](QDialog* d) {
-        auto* dialog = qobject_cast<TfrmModifSF*>(d);
-        ASSERT_NE(dialog, nullptr);
-        dialog->edPmt->SetAsCurrency(Money("345.67"));
-        dialog->btnOk->click();
-        dialog->btnClose->click();
-    });
-    frm->mnModif->trigger();
+    correctPayments(1, "345.67");
     expectEverywhere("the heading's own line corrected", "836.67",
                      {QStringLiteral("345.67"), QStringLiteral("441.00"), QStringLiteral("50.00"),
                       QStringLiteral("0.00")});

@@ -211,7 +211,40 @@ TEST(DataModuleLifecycle, RemoteModeNeverCreatesAMissingYear)
     EXPECT_FALSE(QFile::exists(DbPath));
 }
 
-class DataModuleTest : public YearDbTest {};
+class DataModuleTest : public YearDbTest {
+protected:
+    // The year file as one made before the opening added `table`: the module
+    // closed, the table dropped.
+    void DropAddedTable(const QString& table)
+    {
+        delete DM;
+        DM = nullptr;
+        db::Connection older;
+        older.open(year->params());
+        older.execute(QStringLiteral("DROP TABLE ") + table);
+        older.commit();
+    }
+
+    // Opens the module while another program's opening has run `statement`
+    // (an addition this opening also makes) and ends it 700 ms later, by its
+    // commit or by its rollback.
+    void OpenWhileAnotherProgramAdds(const QString& statement, bool otherCommits)
+    {
+        db::Connection other;
+        other.open(year->params());
+        other.execute(statement);
+        std::thread ends([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            if (otherCommits)
+                other.commit();
+            else
+                other.rollback();
+        });
+        DM = OpenDataModule().release();
+        ends.join();
+        other.close();
+    }
+};
 
 TEST_F(DataModuleTest, OpeningAddsItsIndexesToAnOlderDatabaseOnce)
 {
@@ -247,14 +280,7 @@ TEST_F(DataModuleTest, OpeningAddsTheNumberLocksThatSavesTake)
     const QStringList expected{QStringLiteral("1 ENT_MDT"), QStringLiteral("2 FNM")};
 
     // A year file made before the locks: the opening adds them, once.
-    delete DM;
-    DM = nullptr;
-    {
-        db::Connection older;
-        older.open(year->params());
-        older.execute(QStringLiteral("DROP TABLE ") + NumberLocksTable);
-        older.commit();
-    }
+    DropAddedTable(NumberLocksTable);
     MessageRecorder messages;
     DM = OpenDataModule().release();
     EXPECT_EQ(lockRows(), expected);
@@ -291,15 +317,7 @@ TEST_F(DataModuleTest, OpeningAddsTheNumberLocksThatSavesTake)
 // this opening when the other's creation failed.
 TEST_F(DataModuleTest, OpeningAddsTheTableOfEachConnectionsSituation)
 {
-    const auto dropTable = [this] {
-        delete DM;
-        DM = nullptr;
-        db::Connection older;
-        older.open(year->params());
-        older.execute(QStringLiteral("DROP TABLE ") + SituationTable);
-        older.commit();
-    };
-    dropTable();
+    DropAddedTable(SituationTable);
     MessageRecorder messages;
     DM = OpenDataModule().release();
     EXPECT_TRUE(HasSituationTable(DM->LURDO));
@@ -320,25 +338,13 @@ TEST_F(DataModuleTest, OpeningAddsTheTableOfEachConnectionsSituation)
 
     for (const bool otherCommits : {true, false}) {
         SCOPED_TRACE(otherCommits ? "the other program makes it" : "the other program's creation fails");
-        dropTable();
-        // The other program's opening, between its statement and its commit.
-        db::Connection other;
-        other.open(year->params());
-        other.execute(QStringLiteral("CREATE GLOBAL TEMPORARY TABLE ") + SituationTable
-                      + QStringLiteral(" (ID_FNM SMALLINT NOT NULL) ON COMMIT PRESERVE ROWS"));
-        std::thread ends([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(700));
-            if (otherCommits)
-                other.commit();
-            else
-                other.rollback();
-        });
-        DM = OpenDataModule().release();
-        ends.join();
+        DropAddedTable(SituationTable);
+        OpenWhileAnotherProgramAdds(QStringLiteral("CREATE GLOBAL TEMPORARY TABLE ") + SituationTable
+                                        + QStringLiteral(" (ID_FNM SMALLINT NOT NULL) ON COMMIT PRESERVE ROWS"),
+                                    otherCommits);
         EXPECT_TRUE(DM->LURDO.isOpen());
         EXPECT_TRUE(messages.calls().isEmpty()) << messages.texts().join(" | ").toStdString();
         EXPECT_TRUE(HasSituationTable(DM->LURDO));
-        other.close();
     }
 }
 
@@ -395,24 +401,11 @@ TEST_F(DataModuleTest, AnIndexAnotherProgramAddsMeanwhileCountsAsPresent)
         delete DM;
         DM = nullptr;
 
-        // The other program's opening, between its statement and its commit.
-        db::Connection other;
-        other.open(year->params());
-        other.execute(QStringLiteral("CREATE INDEX \"DEPENSE_IDX1\" ON DEPENSE (ID_FNM)"));
-        std::thread ends([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(700));
-            if (otherCommits)
-                other.commit();
-            else
-                other.rollback();
-        });
         MessageRecorder messages;
-        DM = OpenDataModule().release();
-        ends.join();
+        OpenWhileAnotherProgramAdds(QStringLiteral("CREATE INDEX \"DEPENSE_IDX1\" ON DEPENSE (ID_FNM)"), otherCommits);
         EXPECT_TRUE(DM->LURDO.isOpen());
         EXPECT_TRUE(messages.calls().isEmpty()) << messages.texts().join(" | ").toStdString();
         EXPECT_TRUE(indexExists(DM->LURDO, "DEPENSE_IDX1"));
-        other.close();
     }
 }
 
