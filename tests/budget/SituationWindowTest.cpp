@@ -493,6 +493,29 @@ TEST_F(SituationWindow, AnAmountOnAHeadingCountsOnceOnScreenOnPaperAndInTheWorkb
     TfrmPaper::SetResponder({});
 }
 
+// A year file the opening could not add the situation's table to (a user
+// who may not change its structure): the window opens empty and a display
+// says why it cannot run.
+TEST_F(SituationWindow, WithoutItsTableTheSituationSaysWhyItCannotBeDisplayed)
+{
+    MakeYear();
+    DM->LURDO.execute(QStringLiteral("DROP TABLE ") + SituationTable);
+    DM->LURDO.commit();
+    Open();
+    EXPECT_EQ(frm->model()->rowCount(), 0);
+    EXPECT_FALSE(frm->btnPrint->isEnabled());
+    EXPECT_TRUE(messages->texts().isEmpty());
+    Period(svSection1, Feb1, Mar31);
+    frm->btnDisplay->click();
+    ASSERT_EQ(messages->calls().size(), 1);
+    EXPECT_EQ(messages->calls()[0].type, int(mtError));
+    EXPECT_EQ(messages->texts()[0], QStringLiteral("La situation financière ne peut pas être affichée : la table "
+                                                   "SIT_FIN_SESSION n'a pas pu être ajoutée à la base de données de "
+                                                   "l'exercice."));
+    EXPECT_EQ(frm->model()->rowCount(), 0);
+    EXPECT_TRUE(frm->btnDisplay->isEnabled());
+}
+
 TEST_F(SituationWindow, RecapRunsFromTheFirstOfJanuaryToTheQuartersEnd)
 {
     MakeYear();

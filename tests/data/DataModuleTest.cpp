@@ -311,13 +311,34 @@ TEST_F(DataModuleTest, OpeningAddsTheNumberLocksThatSavesTake)
 }
 
 // The table of each connection's own financial situation: added to a year
-// file that lacks it, once; every user name of the year writes it, each
+// file that lacks it, once, by a user who may; every user name of the year
+// writes it, each
 // connection seeing only its own rows; one another program opening the year
 // is adding at the same moment counts as present once made, and is made by
 // this opening when the other's creation failed.
 TEST_F(DataModuleTest, OpeningAddsTheTableOfEachConnectionsSituation)
 {
+    // A user the engine does not let change the year's structure cannot add
+    // it: the opening goes on, and says so with the engine's reason.
     DropAddedTable(SituationTable);
+    const QString savedUser = DbUser;
+    DbUser = QStringLiteral("COMPTABLE");
+    {
+        MessageRecorder refused;
+        DM = OpenDataModule().release();
+        EXPECT_TRUE(DM->LURDO.isOpen());
+        EXPECT_FALSE(HasSituationTable(DM->LURDO));
+        const QString text = refused.texts().filter(SituationTable).value(0);
+        EXPECT_TRUE(text.startsWith(QStringLiteral("La table SIT_FIN_SESSION n'a pas pu être ajoutée à la base de "
+                                                   "données : la situation financière ne pourra pas être affichée.")))
+            << refused.texts().join(" | ").toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("no privilege"))) << text.toStdString();
+        delete DM;
+        DM = nullptr;
+    }
+
+    // The administrator's opening adds it, silently, once.
+    DbUser = savedUser;
     MessageRecorder messages;
     DM = OpenDataModule().release();
     EXPECT_TRUE(HasSituationTable(DM->LURDO));
