@@ -284,12 +284,12 @@ TEST_F(SituationWindow, TwoUsersSituationsNeverMix)
         if (commit)
             other.commit();
     };
-    auto otherIsItsOwn = [&](const char* when) {
+    auto otherIsItsOwn = [&](const char* when, const char* chapterPayments = "611", const char* payments = "811") {
         SCOPED_TRACE(when);
         const std::vector<TSituationRow> rows = otherStore.StoredRows();
         ASSERT_EQ(rows.size(), 7u);
-        EXPECT_EQ(rows[0].pmt, Money("611"));
-        EXPECT_EQ(SituationTotals(rows).sums.pmt, Money("811"));
+        EXPECT_EQ(rows[0].pmt, Money(chapterPayments));
+        EXPECT_EQ(SituationTotals(rows).sums.pmt, Money(payments));
     };
     // This user: section 1 of February and March.
     auto thisIsItsOwn = [&](const char* when) {
@@ -333,7 +333,10 @@ TEST_F(SituationWindow, TwoUsersSituationsNeverMix)
     EXPECT_EQ(book.lastRow(), 6);   // headers, an empty row, this user's four rows
     EXPECT_EQ(book.cell(QStringLiteral("H3"))->value, 541.0);
 
-    // The other's display in progress does not hold this one up.
+    // The other's display in progress does not hold this one up, even when
+    // it is giving a salary line without an amount its zero (A3's, of April).
+    Exec(QStringLiteral("UPDATE DET_SALAIRE SET MONTANT = NULL WHERE ID_DET_SAL = 4"));
+    DM->CommitWork();
     otherDisplay(false);
     messages->clear();
     Period(svSection1, Feb1, Mar31);
@@ -342,7 +345,11 @@ TEST_F(SituationWindow, TwoUsersSituationsNeverMix)
                                                             "pas pris en compte !")});
     thisIsItsOwn("displayed while the other's display was in progress");
     other.commit();
-    otherIsItsOwn("committed after this one displayed");
+    otherIsItsOwn("committed after this one displayed", "541", "741");
+    db::Query salary(Committed(), QStringLiteral("SELECT MONTANT FROM DET_SALAIRE WHERE ID_DET_SAL = 4"));
+    salary.open();
+    EXPECT_EQ(salary.asCurrency(QStringLiteral("MONTANT")), Currency());
+    EXPECT_FALSE(salary.isNull(QStringLiteral("MONTANT")));
 
     // Shown again, the window shows this connection's last display.
     frm.reset();
