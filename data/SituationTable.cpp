@@ -1,9 +1,7 @@
 #include "data/SituationTable.h"
 
-#include "data/SchemaAddition.h"
+#include "data/CreationWait.h"
 #include "db/Database.h"
-
-#include <QElapsedTimer>
 
 const QString SituationTable = QStringLiteral("SIT_FIN_SESSION");
 
@@ -29,7 +27,7 @@ bool HasSituationTable(db::Connection& connection)
 
 QString AddSituationTable(db::Connection& connection)
 {
-    QElapsedTimer waiting;
+    TCreationWait wait;
     for (;;) {
         try {
             if (HasSituationTable(connection))
@@ -55,7 +53,7 @@ QString AddSituationTable(db::Connection& connection)
             } catch (const db::DbError&) {
             }
             // Another program opening the year is adding it now.
-            if (WaitForConcurrentAddition(e, waiting))
+            if (wait.Again(e))
                 continue;
             return e.message();
         }

@@ -3,13 +3,12 @@
 #include "core/GlobalState.h"
 #include "core/Guard.h"
 #include "data/Backup.h"
+#include "data/CreationWait.h"
 #include "data/NumberLocks.h"
-#include "data/SchemaAddition.h"
 #include "data/SituationTable.h"
 #include "data/YearCreation.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 
@@ -318,9 +317,9 @@ QString TDM::AddIndexes()
     const QStringList present = PresentIndexes(OpeningIndexNames());
     QStringList refused;
     QString reason;
-    // How long the opening waits, in all, for other programs' creations of
-    // the same indexes to end.
-    QElapsedTimer waiting;
+    // Other programs' creations of the same indexes are waited for, in all
+    // over the whole opening.
+    TCreationWait wait;
     for (const OpeningIndex& index : OpeningIndexes) {
         const QString name = QLatin1String(index.name);
         if (present.contains(name, Qt::CaseInsensitive))
@@ -343,7 +342,7 @@ QString TDM::AddIndexes()
                 // of the index, not yet committed, holds the name): its
                 // creation ends one way or the other, and the index is then
                 // there, or this opening makes it.
-                if (WaitForConcurrentAddition(e, waiting))
+                if (wait.Again(e))
                     continue;
                 // Any other refusal (no right to change the table, the table
                 // in use) leaves the index missing, and the questions that
