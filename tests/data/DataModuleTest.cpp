@@ -422,11 +422,24 @@ TEST_F(DataModuleTest, AnIndexAnotherProgramAddsMeanwhileCountsAsPresent)
         delete DM;
         DM = nullptr;
 
+        // The other program's opening, between its statement and its commit.
+        db::Connection other;
+        other.open(year->params());
+        other.execute(QStringLiteral("CREATE INDEX \"DEPENSE_IDX1\" ON DEPENSE (ID_FNM)"));
+        std::thread ends([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            if (otherCommits)
+                other.commit();
+            else
+                other.rollback();
+        });
         MessageRecorder messages;
-        OpenWhileAnotherProgramAdds(QStringLiteral("CREATE INDEX \"DEPENSE_IDX1\" ON DEPENSE (ID_FNM)"), otherCommits);
+        DM = OpenDataModule().release();
+        ends.join();
         EXPECT_TRUE(DM->LURDO.isOpen());
         EXPECT_TRUE(messages.calls().isEmpty()) << messages.texts().join(" | ").toStdString();
         EXPECT_TRUE(indexExists(DM->LURDO, "DEPENSE_IDX1"));
+        other.close();
     }
 }
 
