@@ -1,9 +1,9 @@
 // Time of a financial-situation display on a full-scale fiscal year, through
 // the real embedded engine: every view with each commitment and payment
 // filter, over the first quarter and the whole year, and the general recap of
-// each quarter. The computation with its write into SIT_FIN (one transaction)
-// is measured alone, then the whole display of the window (the grid and its
-// totals included). Every display must stay under 2 s.
+// each quarter. The computation with its write into the connection's
+// situation (one transaction) is measured alone, then the whole display of the
+// window (the grid and its totals included). Every display must stay under 2 s.
 #include "bench/BenchYear.h"
 #include "budget/SituationStore.h"
 #include "budget/USF.h"

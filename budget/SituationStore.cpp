@@ -2,10 +2,12 @@
 
 #include "data/Codes.h"
 #include "data/ShownRow.h"
+#include "data/SituationTable.h"
 
 #include <QHash>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -73,6 +75,29 @@ void SetPeriod(db::Query& q, const TSituationRequest& request)
     for (const auto& [name, value] : values)
         if (q.paramNames().contains(name))
             q.setParam(name, value);
+}
+
+// Binds the six figures of `row` to the parameters named after their columns.
+void BindFigures(db::Query& q, const TSituationRow& row)
+{
+    q.setParam(QStringLiteral("CR_AL"), row.crAl);
+    q.setParam(QStringLiteral("CR_RV"), row.crRv);
+    q.setParam(QStringLiteral("ENG"), row.eng);
+    q.setParam(QStringLiteral("PMT"), row.pmt);
+    q.setParam(QStringLiteral("SLD"), row.sld);
+    q.setParam(QStringLiteral("TAUX"), row.taux);
+}
+
+// Binds what names `row` in the situation: its line, codes and title, and
+// whether it holds what its heading holds itself.
+void BindKey(db::Query& q, const TSituationRow& row)
+{
+    q.setParam(QStringLiteral("ID_FNM"), row.idFnm);
+    q.setParam(QStringLiteral("CHAP"), row.chap);
+    q.setParam(QStringLiteral("ART"), row.art);
+    q.setParam(QStringLiteral("PAR"), row.par);
+    q.setParam(QStringLiteral("INTITULE"), row.intitule);
+    q.setParam(QStringLiteral("PROPRE"), qint64(row.headingOwn ? 1 : 0));
 }
 
 // Sums of one measure by line: the first column is the line, the last the sum.
@@ -277,6 +302,13 @@ std::vector<TSituationRow> TSituationStore::LineRows(const TSituationRequest& re
     for (LineFigures& f : figures) {
         TSituationRow& row = f.row;
         if (row.IsChapter()) {
+            // What the heading holds itself shows on its own line, after the
+            // chapter's row, which sums it with the chapter's lines.
+            std::optional<TSituationRow> own;
+            if (!row.crAl.isZero() || !row.crRv.isZero() || !row.eng.isZero() || !row.pmt.isZero()) {
+                own = row;
+                own->headingOwn = true;
+            }
             const Sums& s = chapters[row.chap];
             row.crAl = s.crAl;
             row.crRv = s.crRv;
@@ -284,6 +316,10 @@ std::vector<TSituationRow> TSituationStore::LineRows(const TSituationRequest& re
             row.pmt = s.pmt;
             row.sld = s.sld;
             row.taux = SituationRate(s.pmt, s.crRv);
+            rows.push_back(std::move(row));
+            if (own)
+                rows.push_back(std::move(*own));
+            continue;
         }
         rows.push_back(std::move(row));
     }
@@ -323,73 +359,98 @@ bool TSituationStore::HasUndatedOrders()
     return !q.isEmpty();
 }
 
-void TSituationStore::Replace(const std::vector<TSituationRow>& rows)
+bool TSituationStore::Available()
 {
-    db::Query(m_conn, QStringLiteral("UPDATE DET_SALAIRE SET MONTANT = 0 WHERE MONTANT IS NULL")).exec();
-    db::Query(m_conn, QStringLiteral("DELETE FROM SIT_FIN")).exec();
-    db::Query insert(m_conn, QStringLiteral("INSERT INTO SIT_FIN (ID_FNM, CHAP, ART, PAR, INTITULE, CR_AL, CR_RV, ENG, "
-                                            "PMT, SLD, TAUX ) VALUES(:ID_FNM, :CHAP, :ART, :PAR, :INTITULE, :CR_AL, "
-                                            ":CR_RV, :ENG, :PMT, :SLD, :TAUX )"));
+    return HasSituationTable(m_conn);
+}
+
+void TSituationStore::Replace(const std::vector<TSituationRow>& rows, const TSituationPeriod& period)
+{
+    // Salary lines without an amount count as 0 and are given it; when
+    // another user's display is giving them theirs at this moment, that one
+    // does it (only this statement is undone, the display goes on).
+    try {
+        db::Query(m_conn, QStringLiteral("UPDATE DET_SALAIRE SET MONTANT = 0 WHERE MONTANT IS NULL")).exec();
+    } catch (const db::DbError& e) {
+        if (!e.isConflict())
+            throw;
+    }
+    db::Query(m_conn, QStringLiteral("DELETE FROM ") + SituationTable).exec();
+    db::Query insert(m_conn, QStringLiteral("INSERT INTO ") + SituationTable
+                                 + QStringLiteral(" (ID_FNM, CHAP, ART, PAR, INTITULE, CR_AL, CR_RV, ENG, PMT, SLD, "
+                                                  "TAUX, PROPRE, DATE_D, DATE_F, TRIMESTRE) VALUES (:ID_FNM, :CHAP, "
+                                                  ":ART, :PAR, :INTITULE, :CR_AL, :CR_RV, :ENG, :PMT, :SLD, :TAUX, "
+                                                  ":PROPRE, :DATE_D, :DATE_F, :TRIMESTRE)"));
+    insert.setParam(QStringLiteral("DATE_D"), period.start);
+    insert.setParam(QStringLiteral("DATE_F"), period.end);
+    insert.setParam(QStringLiteral("TRIMESTRE"), qint64(period.quarter));
     for (const TSituationRow& row : rows) {
-        insert.setParam(QStringLiteral("ID_FNM"), row.idFnm);
-        insert.setParam(QStringLiteral("CHAP"), row.chap);
-        insert.setParam(QStringLiteral("ART"), row.art);
-        insert.setParam(QStringLiteral("PAR"), row.par);
-        insert.setParam(QStringLiteral("INTITULE"), row.intitule);
-        insert.setParam(QStringLiteral("CR_AL"), row.crAl);
-        insert.setParam(QStringLiteral("CR_RV"), row.crRv);
-        insert.setParam(QStringLiteral("ENG"), row.eng);
-        insert.setParam(QStringLiteral("PMT"), row.pmt);
-        insert.setParam(QStringLiteral("SLD"), row.sld);
-        insert.setParam(QStringLiteral("TAUX"), row.taux);
+        BindKey(insert, row);
+        BindFigures(insert, row);
         insert.exec();
     }
 }
 
 namespace {
 
-const QString kStoredRows = QStringLiteral("SELECT * FROM SIT_FIN ORDER BY CHAP, ART, PAR, INTITULE");
+// The rows in grid order: a heading's chapter row before the row of what it
+// holds itself, the two recap rows by their titles.
+QString StoredRowsSql()
+{
+    return QStringLiteral("SELECT * FROM ") + SituationTable + QStringLiteral(" ORDER BY CHAP, ART, PAR, PROPRE, INTITULE");
+}
 
 } // namespace
 
+TSituationTotals SituationTotals(const std::vector<TSituationRow>& rows)
+{
+    TSituationSums sums;
+    for (const TSituationRow& row : rows)
+        sums.add(row);
+    TSituationTotals t;
+    t.empty = rows.empty();
+    t.sums.crAl = sums.crAl;
+    t.sums.crRv = sums.crRv;
+    t.sums.eng = sums.eng;
+    t.sums.pmt = sums.pmt;
+    t.sums.sld = sums.sld;
+    t.sums.taux = sums.rate();
+    return t;
+}
+
 TListingRows TSituationStore::GridRows()
 {
-    db::Query q(m_conn, kStoredRows);
+    db::Query q(m_conn, StoredRowsSql());
     return ReadListingRows(q);
+}
+
+std::vector<TSituationRow> TSituationStore::RowsOf(const TListingRows& grid)
+{
+    std::vector<TSituationRow> rows;
+    rows.reserve(grid.rows.size());
+    for (const std::vector<db::Value>& values : grid.rows)
+        rows.push_back(SituationRowOf(QueryRow(&grid.names, &values)));
+    return rows;
 }
 
 std::vector<TSituationRow> TSituationStore::StoredRows()
 {
-    db::Query q(m_conn, kStoredRows);
-    q.open();
-    std::vector<TSituationRow> rows;
-    rows.reserve(size_t(q.rowCount()));
-    for (q.first(); !q.eof(); q.next())
-        rows.push_back(SituationRowOf(q));
-    return rows;
+    return RowsOf(GridRows());
 }
 
 TSituationTotals TSituationStore::Totals()
 {
-    TSituationTotals t;
-    {
-        db::Query any(m_conn, QStringLiteral("SELECT FIRST 1 ID_FNM FROM SIT_FIN"));
-        any.open();
-        t.empty = any.isEmpty();
-    }
-    db::Query q(m_conn, QStringLiteral("SELECT SUM(CR_AL) AS TOT_AL, SUM(CR_RV) AS TOT_RV, SUM(ENG) AS TOT_ENG, "
-                                       "SUM(PMT) AS TOT_PMT, SUM(SLD) AS TOT_SLD FROM SIT_FIN WHERE ART<>:ART"));
-    q.setParam(QStringLiteral("ART"), QString());
+    return SituationTotals(StoredRows());
+}
+
+std::optional<TSituationPeriod> TSituationStore::Period()
+{
+    db::Query q(m_conn, QStringLiteral("SELECT FIRST 1 DATE_D, DATE_F, TRIMESTRE FROM ") + SituationTable);
     q.open();
-    TSituationRow& sums = t.sums;
-    sums.crAl = q.asCurrency(QStringLiteral("TOT_AL"));
-    sums.crRv = q.asCurrency(QStringLiteral("TOT_RV"));
-    sums.eng = q.asCurrency(QStringLiteral("TOT_ENG"));
-    sums.pmt = q.asCurrency(QStringLiteral("TOT_PMT"));
-    sums.sld = q.asCurrency(QStringLiteral("TOT_SLD"));
-    // The rate of the totals, on the initial credits when nothing is revised.
-    sums.taux = SituationRate(sums.pmt, !sums.crRv.isZero() ? sums.crRv : sums.crAl);
-    return t;
+    if (q.isEmpty() || q.isNull(QStringLiteral("DATE_D")) || q.isNull(QStringLiteral("DATE_F")))
+        return std::nullopt;
+    return TSituationPeriod{q.asDate(QStringLiteral("DATE_D")), q.asDate(QStringLiteral("DATE_F")),
+                            int(q.asInt(QStringLiteral("TRIMESTRE")))};
 }
 
 QHash<QString, QString> TSituationStore::ChapterTitles()
@@ -409,56 +470,39 @@ QHash<QString, QString> TSituationStore::ChapterTitles()
 
 void TSituationStore::CorrectRow(const TSituationRow& stored, const TSituationRow& corrected)
 {
-    const auto bindFigures = [](db::Query& q, const TSituationRow& f) {
-        q.setParam(QStringLiteral("CR_AL"), f.crAl);
-        q.setParam(QStringLiteral("CR_RV"), f.crRv);
-        q.setParam(QStringLiteral("ENG"), f.eng);
-        q.setParam(QStringLiteral("PMT"), f.pmt);
-        q.setParam(QStringLiteral("SLD"), f.sld);
-        q.setParam(QStringLiteral("TAUX"), f.taux);
+    // The row of the connection's situation named by every key text, given
+    // the figures of `figures`.
+    const auto write = [this](const TSituationRow& row, const TSituationRow& figures) {
+        db::Query update(m_conn, QStringLiteral("UPDATE ") + SituationTable
+                                     + QStringLiteral(" SET CR_AL=:CR_AL, CR_RV=:CR_RV, ENG=:ENG, PMT=:PMT, SLD=:SLD, "
+                                                      "TAUX=:TAUX WHERE ID_FNM=:ID_FNM AND CHAP=:CHAP AND ART=:ART AND "
+                                                      "PAR=:PAR AND INTITULE=:INTITULE AND PROPRE=:PROPRE"));
+        BindFigures(update, figures);
+        BindKey(update, row);
+        ExecOnRow(update);
     };
-
-    // The chapter row is locked first, so two corrections in one chapter
-    // follow each other and its sum is taken on rows nobody else changes.
-    bool hasChapterRow = false;
-    if (!stored.IsChapter()) {
-        db::Query lock(m_conn, QStringLiteral("SELECT ID_FNM FROM SIT_FIN WHERE CHAP=:CHAP AND ART=:ART WITH LOCK"));
-        lock.setParam(QStringLiteral("CHAP"), stored.chap);
-        lock.setParam(QStringLiteral("ART"), QString());
-        lock.open();
-        hasChapterRow = !lock.isEmpty();
-    }
-
-    db::Query update(m_conn, QStringLiteral("UPDATE SIT_FIN SET CR_AL=:CR_AL, CR_RV=:CR_RV, ENG=:ENG, PMT=:PMT, "
-                                            "SLD=:SLD, TAUX=:TAUX WHERE ID_FNM=:ID_FNM AND CHAP=:CHAP AND ART=:ART "
-                                            "AND PAR=:PAR AND INTITULE=:INTITULE"));
-    bindFigures(update, corrected);
-    update.setParam(QStringLiteral("ID_FNM"), stored.idFnm);
-    update.setParam(QStringLiteral("CHAP"), stored.chap);
-    update.setParam(QStringLiteral("ART"), stored.art);
-    update.setParam(QStringLiteral("PAR"), stored.par);
-    update.setParam(QStringLiteral("INTITULE"), stored.intitule);
-    ExecOnRow(update);
-    if (!hasChapterRow)
+    write(stored, corrected);
+    if (stored.IsChapter())
         return;
 
-    db::Query sums(m_conn, QStringLiteral("SELECT SUM(CR_AL) AS TCR_AL, SUM(CR_RV) AS TCR_RV, SUM(ENG) AS T_ENG, "
-                                          "SUM(PMT) AS T_PMT, SUM(SLD) AS T_SLD FROM SIT_FIN "
-                                          "WHERE CHAP=:CHAP AND ART<>:ART"));
-    sums.setParam(QStringLiteral("CHAP"), stored.chap);
-    sums.setParam(QStringLiteral("ART"), QString());
-    sums.open();
-    TSituationRow chapter;
-    chapter.crAl = sums.asCurrency(QStringLiteral("TCR_AL"));
-    chapter.crRv = sums.asCurrency(QStringLiteral("TCR_RV"));
-    chapter.eng = sums.asCurrency(QStringLiteral("T_ENG"));
-    chapter.pmt = sums.asCurrency(QStringLiteral("T_PMT"));
-    chapter.sld = sums.asCurrency(QStringLiteral("T_SLD"));
-    chapter.taux = SituationRate(chapter.pmt, chapter.crRv);
-    db::Query chapterUpdate(m_conn, QStringLiteral("UPDATE SIT_FIN SET CR_AL=:CR_AL, CR_RV=:CR_RV, ENG=:ENG, PMT=:PMT, "
-                                                   "SLD=:SLD, TAUX=:TAUX WHERE CHAP=:CHAP AND ART=:ART"));
-    bindFigures(chapterUpdate, chapter);
-    chapterUpdate.setParam(QStringLiteral("CHAP"), stored.chap);
-    chapterUpdate.setParam(QStringLiteral("ART"), QString());
-    chapterUpdate.exec();
+    // The chapter's row becomes the sum of the chapter's other rows, what
+    // its heading holds itself included.
+    db::Query q(m_conn, QStringLiteral("SELECT * FROM ") + SituationTable + QStringLiteral(" WHERE CHAP=:CHAP"));
+    q.setParam(QStringLiteral("CHAP"), stored.chap);
+    const std::vector<TSituationRow> chapter = RowsOf(ReadListingRows(q));
+    TSituationSums sums;
+    for (const TSituationRow& row : chapter)
+        sums.add(row);
+    for (const TSituationRow& row : chapter) {
+        if (!row.IsChapter())
+            continue;
+        TSituationRow figures = row;
+        figures.crAl = sums.crAl;
+        figures.crRv = sums.crRv;
+        figures.eng = sums.eng;
+        figures.pmt = sums.pmt;
+        figures.sld = sums.sld;
+        figures.taux = SituationRate(sums.pmt, sums.crRv);
+        write(row, figures);
+    }
 }

@@ -2,8 +2,10 @@
 // The financial situation of the budget lines over a period: for each line its
 // initial and revised credits, its commitments and payments of the period, its
 // balance and its consumption rate, with one total row per chapter; or, in the
-// general recap, one row per budget section. The result lives in the work
-// table SIT_FIN, emptied and refilled at every display.
+// general recap, one row per budget section. The result lives in the table of
+// the connection's own situation (data/SituationTable.h), emptied and refilled
+// at every display: what one user displays, corrects, prints and exports is
+// what that user computed, whatever another user displays meanwhile.
 //
 // Each measure is read for every line at once (one grouped query per measure)
 // and merged in memory by line, so a display costs a handful of queries
@@ -26,6 +28,11 @@
 //   take. Orders without a date fall outside every period;
 // - balance = revised credits - payments; rate = payments / revised credits
 //   x 100, cut to two decimals (0 without revised credits).
+// A chapter heading is computed like a line; its chapter's row holds the sums
+// of the chapter, and what the heading holds itself (older years may hold
+// amounts charged to a heading) shows on a line of its own beside it
+// (TSituationRow::headingOwn), so that the chapter's row, the totals, the
+// print and a correction all count it once.
 
 #include "money/Currency.h"
 #include "data/ListingRows.h"
@@ -37,6 +44,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 // The views of the situation (the index of its view box).
@@ -56,12 +64,14 @@ struct TSituationRequest {
     QDate today;
 };
 
-// The sums of the line rows (and recap rows) of SIT_FIN, chapter rows left out,
-// in the figures of a row.
+// The sums of the rows of a situation, chapter rows left out (TSituationSums),
+// in the figures of a row; the rate on the revised credits, or on the initial
+// credits when nothing is revised.
 struct TSituationTotals {
     TSituationRow sums;
-    bool empty = true;   // SIT_FIN holds no row at all
+    bool empty = true;   // the situation has no row at all
 };
+TSituationTotals SituationTotals(const std::vector<TSituationRow>& rows);
 
 // The row corrected by hand: its four figures replaced, its balance and rate
 // computed again from them.
@@ -70,6 +80,15 @@ TSituationRow CorrectedSituationRow(const TSituationRow& row, Currency crAl, Cur
 // The last day of a quarter (0 to 3) of a year; the general recap runs from
 // 1 January to it.
 QDate QuarterEnd(int quarter, int year);
+
+// The period a situation was computed for, which heads its print: the first
+// and last days, and the quarter the general recap is closed at (-1 for the
+// other views).
+struct TSituationPeriod {
+    QDate start;
+    QDate end;
+    int quarter = -1;
+};
 
 class TSituationStore {
 public:
@@ -89,24 +108,35 @@ public:
     // Whether payment orders without a date exist (they count in no period).
     bool HasUndatedOrders();
 
-    // Empties SIT_FIN and writes the rows; salary lines without an amount get 0.
-    // Runs inside the caller's write operation, which commits.
-    void Replace(const std::vector<TSituationRow>& rows);
+    // Whether the year holds the table of the connection's situation (the
+    // opening could not add it to a year file the user may not change).
+    bool Available();
 
-    // What SIT_FIN holds, in grid order (as typed rows, and as the rows of a
-    // grid, every column), and its totals.
+    // Empties the connection's situation and writes the rows computed for
+    // `period`; salary lines without an amount get 0. Runs inside the
+    // caller's write operation, which commits.
+    void Replace(const std::vector<TSituationRow>& rows, const TSituationPeriod& period = {});
+
+    // The connection's situation in grid order (as typed rows, and as the
+    // rows of a grid, every column), and its totals.
     std::vector<TSituationRow> StoredRows();
     TListingRows GridRows();
     TSituationTotals Totals();
+    // The period the connection's situation was computed for; none when it
+    // has no row, or was written without one.
+    std::optional<TSituationPeriod> Period();
+    // The typed rows of GridRows().
+    static std::vector<TSituationRow> RowsOf(const TListingRows& grid);
     // The titles of the chapter headings, by chapter.
     QHash<QString, QString> ChapterTitles();
 
     // Writes a row corrected by hand (CorrectedSituationRow) over the stored
     // row `stored`, named by all its key texts: the two recap rows share their
-    // ID_FNM and stay apart. The row's chapter row, when it has one, then
+    // ID_FNM and stay apart, as do a heading's chapter row and the row of what
+    // the heading holds itself. The row's chapter row, when it has one, then
     // becomes the sum of the chapter's other rows. Runs inside the caller's
-    // write operation; a row another display has removed meanwhile is told
-    // (ERowChanged) and nothing is written.
+    // write operation; a row a later display of the connection has removed is
+    // told (ERowChanged) and nothing is written.
     void CorrectRow(const TSituationRow& stored, const TSituationRow& corrected);
 
 private:

@@ -1,9 +1,10 @@
 #pragma once
 // TfrmModifSF: corrects by hand the four figures of one row of the financial
-// situation (SIT_FIN) before it is printed: initial and revised credits,
-// commitments and payments. The row's balance and rate follow the figures,
-// and its chapter row becomes the sum of the chapter's other rows. Nothing
-// outside SIT_FIN changes; the next display rebuilds the table from the books.
+// situation the user's window computed (data/SituationTable.h) before it is
+// printed: initial and revised credits, commitments and payments. The row's
+// balance and rate follow the figures, and its chapter row becomes the sum of
+// the chapter's other rows. Nothing outside that situation changes; the next
+// display rebuilds it from the books.
 //
 // Modal, opened by the situation window on a row that is not a chapter row;
 // it stays open for further corrections until it is closed. After each

@@ -11,10 +11,10 @@
 #include "core/Refusal.h"
 #include "core/Routines.h"
 #include "data/AccessRights.h"
+#include "data/SituationTable.h"
 #include "data/UDM.h"
 #include "data/WriteGuard.h"
 #include "platform/DocumentOpener.h"
-#include "refdata/RefDataStore.h"
 #include "reports/budget/URptSF_S1_S2.h"
 #include "ui/FormKit.h"
 #include "ui/QueryTableModel.h"
@@ -56,7 +56,7 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        if (TNomenclatureStore::IsChapterHeading(m_model->row(index.row()))) {
+        if (SituationRowOf(m_model->row(index.row())).IsChapter()) {
             option->font.setBold(true);
             option->font.setPointSize(9);
             option->palette.setColor(QPalette::Text, Qt::red);
@@ -184,7 +184,7 @@ void TfrmSF::BuildWindow()
     bar->addWidget(btnClose);
     layout->addWidget(top);
 
-    // The grid over SIT_FIN; the title orders the two recap rows.
+    // The grid over the connection's situation; the title orders the two recap rows.
     m_model = new QueryTableModel(this);
     m_model->addColumn(QStringLiteral("CHAP"), QStringLiteral("Chap"), QueryTableModel::Text, Qt::AlignCenter);
     m_model->addColumn(QStringLiteral("ART"), QStringLiteral("Art"), QueryTableModel::Text, Qt::AlignCenter);
@@ -279,7 +279,11 @@ void TfrmSF::FormShow()
     edDateD->setText(DateText(ReadDate(QStringLiteral("DATE_D"), QDate(FiscalYearNumber(), 1, 1))));
     edDateF->setText(DateText(ReadDate(QStringLiteral("DATE_F"), DefaultDate())));
     UpdatePeriodControls();
-    ShowSituationTotals();
+    // The last display of this connection, when there is one.
+    if (TSituationStore(DM->LURDO).Available())
+        ShowSituationTotals();
+    else
+        ShowSituation(TSituationTotals(), TListingRows());
 }
 
 void TfrmSF::UpdatePeriodControls()
@@ -358,6 +362,11 @@ void TfrmSF::Build(const TSituationRequest& request, bool recap)
     } restore{this};
 
     TSituationStore store(DM->LURDO);
+    if (!store.Available())
+        Refuse(OperationRefusal(QStringLiteral("La situation financière ne peut pas être affichée : la table ")
+                                + SituationTable
+                                + QStringLiteral(" n'a pas pu être ajoutée à la base de données de l'exercice.")),
+               nullptr);
     if (store.HasUndatedOrders())
         ShowStandardDialog(QStringLiteral("Vorel a trouvé des mandats non visés et, donc, ne sont pas pris en compte !"),
                            StdDialogType::Information, MsgButton::OK);
@@ -375,38 +384,26 @@ void TfrmSF::Build(const TSituationRequest& request, bool recap)
     };
     step(0, 0);
     const std::vector<TSituationRow> rows = recap ? store.RecapRows(request, step) : store.LineRows(request, step);
-    TSituationTotals totals;
-    TListingRows shown;
     {
-        // A refused commit is told and abandons the display: the grid keeps
-        // showing what it showed.
+        // The rows go to this connection's own situation: no other user's
+        // display reads or changes them. A refused commit is told and
+        // abandons the display: the grid keeps showing what it showed.
         TWriteGuard write;
-        store.Replace(rows);
-        // The rows and totals shown are read inside the operation that wrote
-        // them: another user's display committed after this one cannot take
-        // their place. One that wrote meanwhile into a table that was empty
-        // (nothing of this display's delete to collide with) would show among
-        // these rows: the display is abandoned rather than show a mixture.
-        shown = store.GridRows();
-        if (shown.rows.size() != rows.size()) {
-            ShowInfo(QStringLiteral("Un autre utilisateur calcule la situation financière en ce moment : "
-                                    "réessayez dans un instant."));
-            Abort();
-        }
-        totals = store.Totals();
+        store.Replace(rows, TSituationPeriod{request.start, request.end,
+                                             request.view == svRecap ? cmbPeriode->currentIndex() : -1});
         write.Commit();
     }
     step(TSituationStore::Stages() + 1, 0);
     progress.hide();
-    ShowSituation(totals, std::move(shown));
+    ShowSituationTotals();
     stBar->SetPanel(0, cmbSection->itemText(request.view));
 }
 
 void TfrmSF::ShowSituationTotals()
 {
-    TSituationStore store(DM->LURDO);
-    const TSituationTotals totals = store.Totals();
-    ShowSituation(totals, store.GridRows());
+    TListingRows grid = TSituationStore(DM->LURDO).GridRows();
+    const TSituationTotals totals = SituationTotals(TSituationStore::RowsOf(grid));
+    ShowSituation(totals, std::move(grid));
 }
 
 void TfrmSF::ShowSituation(const TSituationTotals& t, TListingRows grid)
@@ -513,11 +510,15 @@ void TfrmSF::btnPrintClick()
     btnPrint->setEnabled(false);
     const auto restore = qScopeGuard([this] { btnPrint->setEnabled(m_model->rowCount() > 0); });
     TfrmRptSF_S1_S2 form;
+    // Headed with the period the rows shown were computed for, whatever the
+    // pickers hold since; the general recap is closed at the end of its
+    // quarter.
     const TSituationRequest request = Request();
-    form.DateD = request.start;
-    form.DateF = request.end;
-    // The general recap is closed at the end of its quarter.
-    form.Trimestre = request.view == svRecap ? cmbPeriode->currentIndex() : -1;
+    const TSituationPeriod period = TSituationStore(DM->LURDO).Period().value_or(
+        TSituationPeriod{request.start, request.end, request.view == svRecap ? cmbPeriode->currentIndex() : -1});
+    form.DateD = period.start;
+    form.DateF = period.end;
+    form.Trimestre = period.quarter;
     form.Rows = StoredSituation;
     form.Preview(this);
 }
@@ -570,4 +571,15 @@ TSituationPrintRows StoredSituation()
 {
     TSituationStore store(DM->LURDO);
     return {store.StoredRows(), store.ChapterTitles()};
+}
+
+TSituationPrintRows SituationOfEveryLine(QDate start, QDate end)
+{
+    TSituationStore store(DM->LURDO);
+    TSituationRequest request;
+    request.view = svBothSections;
+    request.start = start.isValid() ? start : QDate(FiscalYearNumber(), 1, 1);
+    request.end = end.isValid() ? end : QDate(FiscalYearNumber(), 12, 31);
+    request.today = QDate::currentDate();
+    return {store.LineRows(request), store.ChapterTitles()};
 }

@@ -1,9 +1,10 @@
 #pragma once
 // TfrmSF: the financial situation of the budget lines over a period, by
 // section, both sections, or as the general recap of the two sections. A
-// display recomputes the work table SIT_FIN and shows it in a grid with its
-// totals; the table outlives the window, which shows the last display when it
-// opens. The view, filters and period are kept in the settings file ([SIT_FIN]).
+// display recomputes the connection's own situation (data/SituationTable.h)
+// and shows it in a grid with its totals; the situation outlives the window,
+// which shows the last display of the connection when it opens. The view,
+// filters and period are kept in the settings file ([SIT_FIN]).
 //
 // Modal; opened from the main menu, it asks for no write right. It prints
 // the situation (btnPrint, mnPrint) and opens the correction of a row
@@ -67,16 +68,18 @@ public:
     // The date pickers for views 0 to 2, the quarter for the recap.
     void UpdatePeriodControls();
     void btnDisplayClick();
-    // A display: computes the situation, writes it into SIT_FIN and shows the
-    // rows and totals it read back inside the same operation, so what is shown
-    // is what this display wrote, whatever other users display meanwhile.
+    // A display: computes the situation, writes it into the connection's own
+    // situation and shows its rows and totals: what is shown, corrected,
+    // printed and exported is what this display wrote, whatever other users
+    // display meanwhile.
     void BuildSituation(const TSituationRequest& request);
     void BuildSituationRecap(const TSituationRequest& request);
-    // Fills the totals bar and re-reads the grid from SIT_FIN as it stands.
+    // Re-reads the grid from the connection's situation as it stands and fills
+    // the totals bar from the same rows.
     void ShowSituationTotals();
     void mnExcelClick();
-    // Prints the situation the table holds; opens the correction of the
-    // current row (refused on a chapter row).
+    // Prints the situation shown; opens the correction of the current row
+    // (refused on a chapter row).
     void btnPrintClick();
     void mnModifClick();
     void FormClose();
@@ -91,7 +94,7 @@ protected:
 private:
     void BuildWindow();
     void Build(const TSituationRequest& request, bool recap);
-    // Shows the rows of SIT_FIN `grid` and the totals `totals`.
+    // Shows the rows of the situation `grid` and the totals `totals`.
     void ShowSituation(const TSituationTotals& totals, TListingRows grid);
     void FitColumns();
     void PlaceTotals();
@@ -103,6 +106,12 @@ private:
     bool m_building = false;
 };
 
-// What the work table SIT_FIN holds, as the printed situation takes it: the
-// rows the window hands TfrmRptSF_S1_S2 at every print.
+// The connection's situation, as the printed situation takes it: the rows the
+// window shows, handed to TfrmRptSF_S1_S2 at every print.
 TSituationPrintRows StoredSituation();
+
+// The situation of every line of both sections, every commitment and every
+// order counted, from `start` to `end` (the fiscal year's first and last days
+// when not given), computed and handed as the printed situation takes it,
+// without writing anything.
+TSituationPrintRows SituationOfEveryLine(QDate start, QDate end);

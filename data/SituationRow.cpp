@@ -20,3 +20,19 @@ Currency PrintedSituationRate(Currency payments, Currency revised, Currency init
 {
     return SituationRate(payments, !revised.isZero() ? revised : initial);
 }
+
+void TSituationSums::add(const TSituationRow& row)
+{
+    if (row.IsChapter())
+        return;
+    crAl += row.crAl;
+    crRv += row.crRv;
+    eng += row.eng;
+    pmt += row.pmt;
+    sld += row.sld;
+}
+
+Currency TSituationSums::rate() const
+{
+    return PrintedSituationRate(pmt, crRv, crAl);
+}

@@ -1,7 +1,8 @@
 #pragma once
-// One row of the financial situation as the work table SIT_FIN holds it, and
-// the consumption rate its figures give: what the situation's store writes and
-// reads, the window shows and the printed situation is handed.
+// One row of the financial situation as its table holds it
+// (data/SituationTable.h), the sums of a set of rows and the consumption rate
+// their figures give: what the situation's store writes and reads, the window
+// shows and the printed situation is handed.
 
 #include "data/ChapterHeading.h"
 #include "money/Currency.h"
@@ -9,7 +10,7 @@
 
 #include <QString>
 
-// One row of SIT_FIN.
+// One row of the situation.
 struct TSituationRow {
     qint64 idFnm = 0;
     QString chap;
@@ -22,14 +23,33 @@ struct TSituationRow {
     Currency pmt;
     Currency sld;
     Currency taux;
+    // What the year has charged to the chapter heading itself (its budget,
+    // transfers, commitments or payments, which older years may hold): a line
+    // of its chapter, beside the chapter's row, with the heading's codes and
+    // title. A heading holding nothing has no such row.
+    bool headingOwn = false;
 
-    // A chapter row has no article.
-    bool IsChapter() const { return IsChapterHeadingCode(art); }
+    // A chapter row has no article, and holds the sums of its chapter's lines.
+    bool IsChapter() const { return !headingOwn && IsChapterHeadingCode(art); }
     bool operator==(const TSituationRow&) const = default;
 };
 
-// A row of SIT_FIN from what reads its columns by name (a query's current
-// row, a grid's row); trailing blanks of the key texts dropped.
+// The five summed columns of the lines of a set of situation rows: the rows
+// of the budget lines, of what headings hold themselves, or of the sections
+// of the general recap; never a chapter's row, which sums these. The totals
+// bar, the printed totals and a chapter's row after a correction are all
+// such sums, so each counts every amount once.
+struct TSituationSums {
+    Currency crAl, crRv, eng, pmt, sld;
+    // Counts the row unless it is a chapter's row.
+    void add(const TSituationRow& row);
+    // The rate of the sums on the revised credits, or on the initial credits
+    // when nothing is revised (PrintedSituationRate).
+    Currency rate() const;
+};
+
+// A row of the situation from what reads its columns by name (a query's
+// current row, a grid's row); trailing blanks of the key texts dropped.
 template <class Source>
 TSituationRow SituationRowOf(const Source& source)
 {
@@ -52,6 +72,7 @@ TSituationRow SituationRowOf(const Source& source)
     row.pmt = money("PMT");
     row.sld = money("SLD");
     row.taux = money("TAUX");
+    row.headingOwn = db::toInt(source.value(QStringLiteral("PROPRE"))) != 0;
     return row;
 }
 

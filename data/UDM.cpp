@@ -5,6 +5,7 @@
 #include "data/Backup.h"
 #include "data/CreationWait.h"
 #include "data/NumberLocks.h"
+#include "data/SituationTable.h"
 #include "data/YearCreation.h"
 
 #include <QCoreApplication>
@@ -240,6 +241,11 @@ TDM::TOpening TDM::ConnectTo(const QString& path, const QString& fiscalYear, boo
                                                      "pourraient donner en même temps le même numéro à deux mandats, ou "
                                                      "le même code à deux imputations.\r\r")
                                     + seriesRefused;
+        if (const QString situationRefused = AddSituationTable(LURDO); !situationRefused.isEmpty())
+            opening.warnings << QStringLiteral("La table ") + SituationTable
+                                    + QStringLiteral(" n'a pas pu être ajoutée à la base de données : la situation "
+                                                     "financière ne pourra pas être affichée.\r\r")
+                                    + situationRefused;
     } catch (const std::exception& e) {
         LURDO.close();
         const auto* dbError = dynamic_cast<const db::DbError*>(&e);

@@ -80,7 +80,8 @@ public:
     // what an interrupted restore left: no empty year is ever made in its
     // place (LeftByRestore; the start-up and the year switch offer to put the
     // year back). Then the connection, in the character set the file holds,
-    // the opening indexes and the series of order numbers. It tells nothing
+    // the opening indexes, the series of order numbers and the table of each
+    // connection's financial situation (data/SituationTable.h). It tells nothing
     // and never ends the program: the caller tells the user what it returns
     // and decides.
     TOpening ConnectTo(const QString& path, const QString& fiscalYear, bool createMissing);

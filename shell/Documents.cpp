@@ -30,7 +30,9 @@ void RegisterDocumentsWithTheirRows()
     });
     RegisterDocument(QStringLiteral("URptSF_S1_S2"), [] {
         auto form = std::make_unique<TfrmRptSF_S1_S2>();
-        form->Rows = StoredSituation;
+        // Printed off the window, by a connection that has displayed nothing:
+        // the situation of every line over the period asked for.
+        form->Rows = [f = form.get()] { return SituationOfEveryLine(f->DateD, f->DateF); };
         return form;
     });
 }

@@ -70,20 +70,6 @@ void AddFigures(rpt::Band* band, const QString& prefix, int top, int height, boo
 
 } // namespace
 
-void TSituationSums::add(const TSituationRow& row)
-{
-    crAl += row.crAl;
-    crRv += row.crRv;
-    eng += row.eng;
-    pmt += row.pmt;
-    sld += row.sld;
-}
-
-Currency TSituationSums::rate() const
-{
-    return PrintedSituationRate(pmt, crRv, crAl);
-}
-
 QString TfrmRptSF_S1_S2::StateHeading()
 {
     return QStringLiteral("REPUBLIQUE ALGERIENNE DEMOCRATIQUE ET POPULAIRE\n"
@@ -217,10 +203,8 @@ void TfrmRptSF_S1_S2::RptBeforePrint()
     rows.reserve(m_rows.size());
     for (size_t i = 0; i < m_rows.size(); ++i) {
         const TSituationRow& row = m_rows[i];
-        if (!row.IsChapter()) {
-            m_chapters[row.chap].add(row);
-            m_total.add(row);
-        }
+        m_chapters[row.chap].add(row);
+        m_total.add(row);
         rows.push_back({db::Value(row.chap), db::Value(qint64(i))});
     }
     m_table.setRows({QStringLiteral("CHAP"), QStringLiteral("ROW")}, std::move(rows));

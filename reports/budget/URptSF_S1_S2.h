@@ -1,6 +1,6 @@
 #pragma once
-// TfrmRptSF_S1_S2: the financial situation as the work table SIT_FIN holds it
-// (report RptSF_S1_S2): one line per budget line (or per section in the
+// TfrmRptSF_S1_S2: the financial situation the window computed (report
+// RptSF_S1_S2): one line per budget line (or per section in the
 // general recap), grouped by chapter with the chapter's total, the carried
 // totals at the foot of every page but the last and at the head of the next
 // one, and the grand total. A4 landscape, or the wide paper the paper dialog
@@ -31,13 +31,6 @@
 struct TSituationPrintRows {
     std::vector<TSituationRow> rows;
     QHash<QString, QString> chapterTitles;
-};
-
-// The five summed columns of a set of situation rows.
-struct TSituationSums {
-    Currency crAl, crRv, eng, pmt, sld;
-    void add(const TSituationRow& row);
-    Currency rate() const;
 };
 
 class TfrmRptSF_S1_S2 : public TReportForm {

@@ -29,6 +29,7 @@
 
 #include "budget/BudgetFixture.h"
 #include "budget/SituationStore.h"
+#include "data/SituationTable.h"
 #include "data/WriteGuard.h"
 
 #include <algorithm>
@@ -174,7 +175,7 @@ protected:
         DM->CommitWork();
     }
 
-    // The rows written to SIT_FIN as one committed operation.
+    // The rows written to the connection's situation as one committed operation.
     static void Store(TSituationStore& store, const std::vector<TSituationRow>& rows)
     {
         TWriteGuard write;
@@ -198,8 +199,9 @@ protected:
 };
 
 // The financial situation computed line by line, each measure read by its own
-// query for each line, the chapter sums made by SQL on SIT_FIN: the slow way,
-// kept to prove the grouped build. Writes SIT_FIN and returns its rows.
+// query for each line, the chapter sums made by SQL on the connection's
+// situation: the slow way, kept to prove the grouped build. Writes the
+// situation and returns its rows.
 inline std::vector<TSituationRow> ReferenceSituation(db::Connection& conn, const TSituationRequest& r)
 {
     auto sum = [&](const QString& sql, qint64 line, const QString& column) {
@@ -348,17 +350,27 @@ inline std::vector<TSituationRow> ReferenceSituation(db::Connection& conn, const
         }
         TSituationStore(conn).Replace(rows);
     } else {
-        for (const Line& l : lines)
-            if (r.view == svBothSections || l.section == r.view + 1)
+        for (const Line& l : lines) {
+            if (r.view != svBothSections && l.section != r.view + 1)
+                continue;
+            rows.push_back(l.row);
+            // What a heading holds itself, on a line of its own.
+            if (l.row.art.isEmpty() && (!l.row.crAl.isZero() || !l.row.crRv.isZero() || !l.row.eng.isZero()
+                                        || !l.row.pmt.isZero())) {
                 rows.push_back(l.row);
+                rows.back().headingOwn = true;
+            }
+        }
         TSituationStore(conn).Replace(rows);
         db::Query chapters(conn, QStringLiteral("SELECT CHAP, SUM(CR_AL) AS TCR_AL, SUM(CR_RV) AS TCR_RV, SUM(ENG) AS "
-                                                "T_ENG, SUM(PMT) AS T_PMT, SUM(SLD) AS T_SLD FROM SIT_FIN GROUP BY CHAP "
-                                                "ORDER BY CHAP"));
+                                                "T_ENG, SUM(PMT) AS T_PMT, SUM(SLD) AS T_SLD FROM ")
+                                     + SituationTable
+                                     + QStringLiteral(" WHERE ART<>'' OR PROPRE=1 GROUP BY CHAP ORDER BY CHAP"));
         chapters.open();
         for (chapters.first(); !chapters.eof(); chapters.next()) {
-            db::Query u(conn, QStringLiteral("UPDATE SIT_FIN SET CR_AL=:CR_AL, CR_RV=:CR_RV, ENG=:ENG, PMT=:PMT, "
-                                             "SLD=:SLD, TAUX=:TAUX WHERE CHAP=:CHAP AND ART=:ART"));
+            db::Query u(conn, QStringLiteral("UPDATE ") + SituationTable
+                                  + QStringLiteral(" SET CR_AL=:CR_AL, CR_RV=:CR_RV, ENG=:ENG, PMT=:PMT, "
+                                                   "SLD=:SLD, TAUX=:TAUX WHERE CHAP=:CHAP AND ART=:ART AND PROPRE=0"));
             u.setParam(QStringLiteral("CR_AL"), chapters.asCurrency(QStringLiteral("TCR_AL")));
             u.setParam(QStringLiteral("CR_RV"), chapters.asCurrency(QStringLiteral("TCR_RV")));
             u.setParam(QStringLiteral("ENG"), chapters.asCurrency(QStringLiteral("T_ENG")));

@@ -193,6 +193,48 @@ TEST_F(SituationTest, ViewsAndRecapDifferOnlyByTheLinesTheyShow)
     }
 }
 
+// What a chapter heading holds itself (older years may hold a budget, a
+// transfer, a commitment or a payment on it) is a line of its chapter, after
+// the chapter's row, which sums it with the other lines: the totals and the
+// recap count it once, and the per-line computation agrees.
+TEST_F(SituationTest, WhatAHeadingHoldsItselfIsALineOfItsChapter)
+{
+    MakeYear();
+    Exec(QStringLiteral("UPDATE FNM SET MT_BP=:BP, DATE_BP=:D WHERE ID_FNM=:ID"),
+         {{"BP", Money("300")}, {"D", Day(1, 2)}, {"ID", h2}});
+    Transfer(3, Day(2, 1), b2, h2, Money("40"));
+    Sheet(18, h2, SheetOrigin::User, SheetObject::Expense, Money("12"), Day(2, 5));
+    Expense(108, ExpenseKind::Invoice, h2, Money("7"));
+    OrderLine(1, 4, 108, Money("7"));
+    DM->CommitWork();
+
+    TSituationStore store(DM->LURDO);
+    const TSituationRequest r = Request(svSection2, cfAll, pfAll, Feb1, Mar31);
+    Store(store, store.LineRows(r));
+    const std::vector<TSituationRow> stored = store.StoredRows();
+    const char* const expected[] = {
+        "2300.00 2200.00 262.00 117.00 2083.00 5.31",   // the chapter: its lines and its heading
+        "300.00 340.00 12.00 7.00 333.00 2.05",         // the heading itself
+        "2000.00 1600.00 250.00 85.00 1515.00 5.31",
+        "0.00 260.00 0.00 25.00 235.00 9.61",
+    };
+    ASSERT_EQ(stored.size(), std::size(expected));
+    for (size_t i = 0; i < stored.size(); ++i)
+        EXPECT_EQ(Figures(stored[i]), QLatin1String(expected[i])) << Describe(stored[i]).toStdString();
+    EXPECT_TRUE(stored[0].IsChapter());
+    EXPECT_TRUE(stored[1].headingOwn);
+    EXPECT_FALSE(stored[1].IsChapter());
+    EXPECT_EQ(stored[1].art, QString());
+    EXPECT_EQ(stored[1].idFnm, h2);
+    EXPECT_EQ(Figures(SituationTotals(stored).sums), Figures(stored[0]));
+    EXPECT_EQ(Sorted(ReferenceSituation(DM->LURDO, r)), Sorted(stored));
+    DM->LURDO.rollback();
+
+    const auto recap = store.RecapRows(Request(svRecap, cfAll, pfAll, Jan1, Mar31));
+    ASSERT_EQ(recap.size(), 2u);
+    EXPECT_EQ(Figures(recap[1]), QStringLiteral("2300.00 2200.00 282.00 117.00 2083.00 5.31"));
+}
+
 TEST_F(SituationTest, TotalsLeaveChapterRowsOutAndFallBackOnInitialCredits)
 {
     MakeYear();
@@ -210,7 +252,7 @@ TEST_F(SituationTest, TotalsLeaveChapterRowsOutAndFallBackOnInitialCredits)
     EXPECT_EQ(t.sums.taux, Money("22.44"));   // 651 / 2900 = 22.448...
 
     // Without revised credits the rate is taken on the initial credits.
-    Exec(QStringLiteral("UPDATE SIT_FIN SET CR_RV = 0"));
+    Exec(QStringLiteral("UPDATE ") + SituationTable + QStringLiteral(" SET CR_RV = 0"));
     EXPECT_EQ(store.Totals().sums.taux, Money("21.70"));   // 651 / 3000
 }
 
@@ -227,9 +269,7 @@ TEST_F(SituationTest, ReplaceWritesEverythingOrNothing)
     auto rows = store.LineRows(Request(svBothSections, cfAll, pfAll, Feb1, Mar31));
     rows.back().chap = QStringLiteral("TOO-LONG-A-CHAPTER");
     EXPECT_THROW(Store(store, rows), db::DbError);
-    db::Query q(Committed(), QStringLiteral("SELECT COUNT(*) AS N FROM SIT_FIN"));
-    q.open();
-    EXPECT_EQ(q.asInt(QStringLiteral("N")), 3);
+    EXPECT_EQ(store.StoredRows(), first);
     db::Query s(Committed(), QStringLiteral("SELECT COUNT(*) AS N FROM DET_SALAIRE WHERE MONTANT IS NULL"));
     s.open();
     EXPECT_EQ(s.asInt(QStringLiteral("N")), 1);
@@ -237,8 +277,7 @@ TEST_F(SituationTest, ReplaceWritesEverythingOrNothing)
     // A good write also gives salary lines without an amount a zero.
     rows = store.LineRows(Request(svBothSections, cfAll, pfAll, Feb1, Mar31));
     Store(store, rows);
-    q.open();
-    EXPECT_EQ(q.asInt(QStringLiteral("N")), 7);
+    EXPECT_EQ(store.StoredRows().size(), 7u);
     db::Query s2(Committed(), QStringLiteral("SELECT COUNT(*) AS N FROM DET_SALAIRE WHERE MONTANT IS NULL"));
     s2.open();
     EXPECT_EQ(s2.asInt(QStringLiteral("N")), 0);

@@ -4,7 +4,12 @@
 #include "budget/SituationFixture.h"
 #include "budget/XlsxReader.h"
 
+#include "budget/UModifSF.h"
 #include "budget/USF.h"
+#include "common/ModalDriver.h"
+#include "common/PreviewDriver.h"
+#include "controls/NumEdit.h"
+#include "reports/UPaper.h"
 #include "common/ProgramFolder.h"
 #include "shell/UKivMain.h"
 #include "core/IniFile.h"
@@ -87,6 +92,17 @@ protected:
         }
     }
     QString Ini(const char* key) { return IniReadString(IniPath, QStringLiteral("SIT_FIN"), QString::fromLatin1(key)); }
+    // The window's print: the texts of each of `controls` on its first page.
+    QHash<QString, QStringList> Printed(const QStringList& controls)
+    {
+        QHash<QString, QStringList> texts;
+        EXPECT_TRUE(ReadNextPreview([&] { frm->btnPrint->click(); },
+                                    [&](TfrmPreview& preview) {
+                                        for (const QString& control : controls)
+                                            texts[control] = preview.Pages()->page(0).textsOf(control);
+                                    }));
+        return texts;
+    }
 
     std::unique_ptr<TfrmSF> frm;
     QStringList opened;
@@ -104,7 +120,7 @@ TEST_F(SituationWindow, SettingsAreReadWhenShownAndWrittenWhenClosed)
     EXPECT_EQ(frm->edDateD->text(), QStringLiteral("01/01/2024"));
     EXPECT_EQ(frm->edDateF->text(), DateText(DefaultDate()));
     EXPECT_TRUE(frm->lTotAll->text().isEmpty() || frm->lTotAll->text() == QStringLiteral("0.00"));
-    EXPECT_FALSE(frm->btnPrint->isEnabled());   // SIT_FIN is empty
+    EXPECT_FALSE(frm->btnPrint->isEnabled());   // nothing displayed yet
     EXPECT_FALSE(frm->mnExcel->isEnabled());
 
     frm->cmbSection->setCurrentIndex(svRecap);
@@ -250,84 +266,261 @@ TEST_F(SituationWindow, DisplayFillsTheGridAndTheTotalsBar)
     EXPECT_EQ(frm->lTotPmt->text(), QStringLiteral("651.00"));
 }
 
-// Two users display the situation at once, each through a connection of its
-// own: a display shows the rows and totals it wrote, never the other's.
-TEST_F(SituationWindow, ADisplayShowsWhatItWroteWhateverAnotherUserDisplays)
+// Two users display the situation, each through a connection of its own: the
+// other's display in either order, at the same moment (committed while this
+// one writes, both starting from nothing) and still in progress. This user
+// sees, prints and exports the rows this window computed, each line once,
+// under the period it computed them for; the other user keeps its own.
+TEST_F(SituationWindow, TwoUsersSituationsNeverMix)
 {
     MakeYear();
-    Open();
-    db::Connection& other = Committed();
+    TfrmPaper::SetResponder([] { return 0; });
+    db::Connection other;
+    other.open(year->params());
+    TSituationStore otherStore(other);
+    // The other user: both sections over the whole year.
     auto otherDisplay = [&](bool commit) {
-        TSituationStore store(other);
-        store.Replace(store.LineRows(Request(svSection2, cfAll, pfAll, Feb1, Mar31)));
+        otherStore.Replace(otherStore.LineRows(Request(svBothSections, cfAll, pfAll, Jan1, Dec31)));
         if (commit)
             other.commit();
     };
-    auto committedRows = [&] {
-        db::Query q(Committed(), QStringLiteral("SELECT COUNT(*) AS N FROM SIT_FIN"));
-        q.open();
-        return q.asInt(QStringLiteral("N"));
+    auto otherIsItsOwn = [&](const char* when, const char* chapterPayments = "611", const char* payments = "811") {
+        SCOPED_TRACE(when);
+        const std::vector<TSituationRow> rows = otherStore.StoredRows();
+        ASSERT_EQ(rows.size(), 7u);
+        EXPECT_EQ(rows[0].pmt, Money(chapterPayments));
+        EXPECT_EQ(SituationTotals(rows).sums.pmt, Money(payments));
+    };
+    // This user: section 1 of February and March.
+    auto thisIsItsOwn = [&](const char* when) {
+        SCOPED_TRACE(when);
+        QueryTableModel* m = frm->model();
+        ASSERT_EQ(m->rowCount(), 4);
+        EXPECT_EQ(m->displayText(0, 7), QStringLiteral("541.00"));
+        EXPECT_EQ(m->displayText(1, 7), QStringLiteral("441.00"));
+        EXPECT_EQ(frm->lTotAll->text(), QStringLiteral("1 000.00"));
+        EXPECT_EQ(frm->lTotPmt->text(), QStringLiteral("541.00"));
+        const auto printed = Printed({QStringLiteral("lLigPmt"), QStringLiteral("lGenPmt"), QStringLiteral("lPeriode")});
+        EXPECT_EQ(printed[QStringLiteral("lLigPmt")],
+                  (QStringList{QStringLiteral("441.00"), QStringLiteral("100.00"), QStringLiteral("0.00")}));
+        EXPECT_EQ(printed[QStringLiteral("lGenPmt")], QStringList{QStringLiteral("541.00")});
+        EXPECT_EQ(printed[QStringLiteral("lPeriode")], QStringList{QStringLiteral("PERIODE DU 01/02/2024  AU 31/03/2024")});
     };
 
-    // The other user's display commits right after this one's.
+    // At the same moment, from nothing: the other's display commits between
+    // this one's computation and its write.
+    Open();
     {
         AtProgressEnd otherCommits([&] { otherDisplay(true); });
         Period(svSection1, Feb1, Mar31);
         frm->btnDisplay->click();
         ASSERT_TRUE(otherCommits.ran());
     }
-    QueryTableModel* m = frm->model();
-    ASSERT_EQ(m->rowCount(), 4);
-    EXPECT_EQ(m->displayText(1, 1), QStringLiteral("01"));
-    EXPECT_EQ(m->displayText(1, 7), QStringLiteral("441.00"));
-    EXPECT_EQ(frm->lTotPmt->text(), QStringLiteral("541.00"));
-    EXPECT_EQ(frm->lTotAll->text(), QStringLiteral("1 000.00"));
-    EXPECT_EQ(committedRows(), 3);   // the table holds the later display
+    thisIsItsOwn("displayed while the other display committed");
+    otherIsItsOwn("committed while this one displayed");
 
-    // The other user's display is in progress: this one is refused, the
-    // user is told, and the grid keeps what it showed.
-    otherDisplay(false);
+    // The other displays after this one; the pickers now hold another
+    // period, not displayed: the print keeps the period of the rows shown.
+    otherDisplay(true);
+    Period(svSection1, Jan1, Dec31);
+    frm->ShowSituationTotals();
+    thisIsItsOwn("the other displayed after");
     messages->clear();
-    Period(svBothSections, Feb1, Mar31);
-    frm->btnDisplay->click();
-    ASSERT_FALSE(messages->texts().isEmpty());
-    EXPECT_TRUE(messages->texts().last().startsWith(QStringLiteral("Ces informations sont en cours de modification "
-                                                                   "par un autre utilisateur")))
-        << messages->texts().last().toStdString();
-    EXPECT_EQ(m->rowCount(), 4);
-    EXPECT_EQ(frm->lTotPmt->text(), QStringLiteral("541.00"));
-    EXPECT_TRUE(frm->btnDisplay->isEnabled());
-    other.rollback();
-    EXPECT_EQ(committedRows(), 3);
-}
+    frm->mnExcel->trigger();
+    ASSERT_EQ(opened.size(), 1);
+    XlsxReader book(opened[0]);
+    ASSERT_TRUE(book.ok());
+    EXPECT_EQ(book.lastRow(), 6);   // headers, an empty row, this user's four rows
+    EXPECT_EQ(book.cell(QStringLiteral("H3"))->value, 541.0);
 
-// Another user's display committed into the table, empty until then, while
-// this one was writing (an autonomous transaction of the engine commits it
-// there): the display would show a mixture, so it is abandoned and said so.
-TEST_F(SituationWindow, ADisplayMixedWithAnotherIsAbandoned)
-{
-    MakeYear();
-    DM->LURDO.executeScript(QStringLiteral(
-        "SET TERM ^ ;"
-        "CREATE TRIGGER OTHER_DISPLAY FOR SIT_FIN AFTER INSERT AS BEGIN"
-        "  IF (NEW.ID_FNM <> -9) THEN"
-        "    IN AUTONOMOUS TRANSACTION DO"
-        "      IF (NOT EXISTS (SELECT 1 FROM SIT_FIN WHERE ID_FNM = -9)) THEN"
-        "        INSERT INTO SIT_FIN (ID_FNM, CHAP, ART, PAR, INTITULE) VALUES (-9, '99-99', '01', '', 'AUTRE');"
-        "END^"
-        "SET TERM ; ^"
-        "COMMIT;"));
-    Open();
+    // The other's display in progress does not hold this one up, even when
+    // it is giving a salary line without an amount its zero (A3's, of April).
+    Exec(QStringLiteral("UPDATE DET_SALAIRE SET MONTANT = NULL WHERE ID_DET_SAL = 4"));
+    DM->CommitWork();
+    otherDisplay(false);
     messages->clear();
     Period(svSection1, Feb1, Mar31);
     frm->btnDisplay->click();
-    EXPECT_EQ(messages->texts().last(), QStringLiteral("Un autre utilisateur calcule la situation financière en ce "
-                                                       "moment : réessayez dans un instant."));
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Vorel a trouvé des mandats non visés et, donc, ne sont "
+                                                            "pas pris en compte !")});
+    thisIsItsOwn("displayed while the other's display was in progress");
+    other.commit();
+    otherIsItsOwn("committed after this one displayed", "541", "741");
+    db::Query salary(Committed(), QStringLiteral("SELECT MONTANT FROM DET_SALAIRE WHERE ID_DET_SAL = 4"));
+    salary.open();
+    EXPECT_EQ(salary.asCurrency(QStringLiteral("MONTANT")), Currency());
+    EXPECT_FALSE(salary.isNull(QStringLiteral("MONTANT")));
+
+    // Shown again, the window shows this connection's last display.
+    frm.reset();
+    Open();
+    thisIsItsOwn("reopened");
+    TfrmPaper::SetResponder({});
+}
+
+// Each user corrects their own situation: a correction made while the other
+// user displays, or by the other user on the row of the same codes, never
+// reaches the other's rows; a later display of one leaves the other's
+// corrections as they are.
+TEST_F(SituationWindow, ACorrectionChangesOnlyItsUsersSituation)
+{
+    MakeYear();
+    TfrmPaper::SetResponder([] { return 0; });
+    db::Connection other;
+    other.open(year->params());
+    TSituationStore otherStore(other);
+    auto otherDisplay = [&] {
+        otherStore.Replace(otherStore.LineRows(Request(svSection1, cfAll, pfAll, Feb1, Mar31)));
+        other.commit();
+    };
+    auto shownPayments = [&] {
+        return QStringList{frm->model()->displayText(0, 7), frm->model()->displayText(1, 7), frm->lTotPmt->text()};
+    };
+    auto printedChapter = [&] { return Printed({QStringLiteral("lChapPmt")})[QStringLiteral("lChapPmt")]; };
+
+    // Both users show section 1 of the first quarter: the same rows, the same codes.
+    otherDisplay();
+    Open();
+    Period(svSection1, Feb1, Mar31);
+    frm->btnDisplay->click();
+    const std::vector<TSituationRow> otherShown = otherStore.StoredRows();
+    ASSERT_EQ(otherShown.size(), 4u);
+
+    // This user corrects line 21-01 01 while the other displays again.
+    frm->model()->setCurrentRow(1);
+    OnNextModal([&](QDialog* d) {
+        auto* dialog = qobject_cast<TfrmModifSF*>(d);
+        ASSERT_NE(dialog, nullptr);
+        dialog->edPmt->SetAsCurrency(Money("90"));
+        otherDisplay();
+        dialog->btnOk->click();
+        dialog->btnClose->click();
+    });
+    frm->mnModif->trigger();
+    const QStringList corrected{QStringLiteral("190.00"), QStringLiteral("90.00"), QStringLiteral("190.00")};
+    EXPECT_EQ(shownPayments(), corrected);
+    EXPECT_EQ(printedChapter(), QStringList{QStringLiteral("190.00")});
+    EXPECT_EQ(otherStore.StoredRows(), otherShown);
+
+    // The other user corrects the row of the same codes: this user's stays.
+    {
+        otherStore.CorrectRow(otherShown[1], CorrectedSituationRow(otherShown[1], otherShown[1].crAl,
+                                                                   otherShown[1].crRv, otherShown[1].eng, Money("5")));
+        other.commit();
+    }
+    frm->ShowSituationTotals();
+    EXPECT_EQ(shownPayments(), corrected);
+    EXPECT_EQ(printedChapter(), QStringList{QStringLiteral("190.00")});
+    EXPECT_EQ(otherStore.StoredRows()[0].pmt, Money("105"));
+
+    // This user displays again: the other's correction stays.
+    frm->btnDisplay->click();
+    EXPECT_EQ(shownPayments(), (QStringList{QStringLiteral("541.00"), QStringLiteral("441.00"), QStringLiteral("541.00")}));
+    EXPECT_EQ(otherStore.StoredRows()[1].pmt, Money("5"));
+    TfrmPaper::SetResponder({});
+}
+
+// An amount an older year holds on a chapter heading (an invoice of
+// 12 345.67 on heading 21-01): the heading's row of the chapter sums it with
+// the chapter's lines, a line of its own shows it, and the totals bar, the
+// printed chapter and grand totals and the workbook count it once, before
+// and after a correction of another line.
+TEST_F(SituationWindow, AnAmountOnAHeadingCountsOnceOnScreenOnPaperAndInTheWorkbook)
+{
+    MakeYear();
+    Expense(108, ExpenseKind::Invoice, h1, Money("12345.67"));
+    OrderLine(1, 4, 108, Money("12345.67"));
+    DM->CommitWork();
+    TfrmPaper::SetResponder([] { return 0; });
+    Open();
+    Period(svSection1, Feb1, Mar31);
+    frm->btnDisplay->click();
+
+    QueryTableModel* m = frm->model();
+    auto expectEverywhere = [&](const char* when, const char* chapter, const QStringList& lines) {
+        SCOPED_TRACE(when);
+        ASSERT_EQ(m->rowCount(), 5);
+        EXPECT_EQ(SituationRowOf(m->row(0)).IsChapter(), true);
+        EXPECT_EQ(SituationRowOf(m->row(1)).IsChapter(), false);   // the heading's own line
+        EXPECT_EQ(m->displayText(1, 0), QStringLiteral("21-01"));
+        EXPECT_EQ(m->displayText(1, 1), QString());
+        EXPECT_EQ(m->displayText(1, 3), QStringLiteral("Ligne 21-01 "));
+        QStringList shown;
+        for (int r = 1; r < m->rowCount(); ++r)
+            shown << m->displayText(r, 7);
+        EXPECT_EQ(shown, lines);
+        EXPECT_EQ(m->displayText(0, 7), QLatin1String(chapter));
+        EXPECT_EQ(frm->lTotPmt->text(), QLatin1String(chapter));
+        const auto printed = Printed({QStringLiteral("lLigPmt"), QStringLiteral("lChapPmt"), QStringLiteral("lGenPmt")});
+        EXPECT_EQ(printed[QStringLiteral("lLigPmt")], lines);
+        EXPECT_EQ(printed[QStringLiteral("lChapPmt")], QStringList{QLatin1String(chapter)});
+        EXPECT_EQ(printed[QStringLiteral("lGenPmt")], QStringList{QLatin1String(chapter)});
+    };
+    expectEverywhere("displayed", "12 886.67",
+                     {QStringLiteral("12 345.67"), QStringLiteral("441.00"), QStringLiteral("100.00"),
+                      QStringLiteral("0.00")});
+    EXPECT_EQ(frm->lTotSLD->text(), QStringLiteral("-11 886.67"));
+    EXPECT_EQ(frm->lTaux->text(), QStringLiteral("1 288.66"));
+
+    // In the workbook: the chapter's row in bold, the heading's own line not.
+    frm->mnExcel->trigger();
+    ASSERT_EQ(opened.size(), 1);
+    XlsxReader book(opened[0]);
+    ASSERT_TRUE(book.ok());
+    EXPECT_EQ(book.lastRow(), 7);
+    EXPECT_TRUE(book.cell(QStringLiteral("H3"))->bold);
+    EXPECT_DOUBLE_EQ(book.cell(QStringLiteral("H3"))->value, 12886.67);
+    EXPECT_FALSE(book.cell(QStringLiteral("H4"))->bold);
+    EXPECT_DOUBLE_EQ(book.cell(QStringLiteral("H4"))->value, 12345.67);
+
+    // The payments of a row corrected through the correction dialog.
+    auto correctPayments = [&](int row, const char* payments) {
+        frm->model()->setCurrentRow(row);
+        OnNextModal([&](QDialog* d) {
+            auto* dialog = qobject_cast<TfrmModifSF*>(d);
+            ASSERT_NE(dialog, nullptr);
+            dialog->edPmt->SetAsCurrency(Money(payments));
+            dialog->btnOk->click();
+            dialog->btnClose->click();
+        });
+        frm->mnModif->trigger();
+    };
+
+    // A correction of another line: the chapter's row still counts the heading's amount.
+    correctPayments(3, "50");   // 21-01 02
+    expectEverywhere("another line corrected", "12 836.67",
+                     {QStringLiteral("12 345.67"), QStringLiteral("441.00"), QStringLiteral("50.00"),
+                      QStringLiteral("0.00")});
+
+    // The heading's own line is corrected like any line.
+    correctPayments(1, "345.67");
+    expectEverywhere("the heading's own line corrected", "836.67",
+                     {QStringLiteral("345.67"), QStringLiteral("441.00"), QStringLiteral("50.00"),
+                      QStringLiteral("0.00")});
+    TfrmPaper::SetResponder({});
+}
+
+// A year file the opening could not add the situation's table to (a user
+// who may not change its structure): the window opens empty and a display
+// says why it cannot run.
+TEST_F(SituationWindow, WithoutItsTableTheSituationSaysWhyItCannotBeDisplayed)
+{
+    MakeYear();
+    DM->LURDO.execute(QStringLiteral("DROP TABLE ") + SituationTable);
+    DM->LURDO.commit();
+    Open();
     EXPECT_EQ(frm->model()->rowCount(), 0);
-    EXPECT_EQ(frm->lTotPmt->text(), QStringLiteral("0.00"));
-    db::Query q(Committed(), QStringLiteral("SELECT COUNT(*) AS N FROM SIT_FIN"));
-    q.open();
-    EXPECT_EQ(q.asInt(QStringLiteral("N")), 1);   // only the other display's row
+    EXPECT_FALSE(frm->btnPrint->isEnabled());
+    EXPECT_TRUE(messages->texts().isEmpty());
+    Period(svSection1, Feb1, Mar31);
+    frm->btnDisplay->click();
+    ASSERT_EQ(messages->calls().size(), 1);
+    EXPECT_EQ(messages->calls()[0].type, int(mtError));
+    EXPECT_EQ(messages->texts()[0], QStringLiteral("La situation financière ne peut pas être affichée : la table "
+                                                   "SIT_FIN_SESSION n'a pas pu être ajoutée à la base de données de "
+                                                   "l'exercice."));
+    EXPECT_EQ(frm->model()->rowCount(), 0);
+    EXPECT_TRUE(frm->btnDisplay->isEnabled());
 }
 
 TEST_F(SituationWindow, RecapRunsFromTheFirstOfJanuaryToTheQuartersEnd)

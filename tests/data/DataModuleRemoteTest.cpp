@@ -2,6 +2,7 @@
 // Firebird server on 127.0.0.1 ("server:path"); a missing year is never created.
 #include "core/GlobalState.h"
 #include "data/ShownRow.h"
+#include "data/SituationTable.h"
 #include "data/UDM.h"
 #include "data/WriteGuard.h"
 #include "shell/Opening.h"
@@ -86,6 +87,28 @@ TEST(DataModuleRemote, OpensAYearThroughAServerAndNeverCreatesOne)
             EXPECT_TRUE(check.Stored());
         }
         EXPECT_FALSE(DM->LURDO.inTransaction());
+
+        // Two users' financial situations through the server: each
+        // connection reads back only the rows it wrote.
+        const auto writeSituation = [](db::Connection& connection, int rows) {
+            for (int r = 1; r <= rows; ++r) {
+                db::Query insert(connection, QStringLiteral("INSERT INTO ") + SituationTable
+                                                 + QStringLiteral(" (ID_FNM, CHAP, ART, PAR, INTITULE) "
+                                                                  "VALUES (:ID, '21-01', '01', '', 'A')"));
+                insert.setParam(QStringLiteral("ID"), r);
+                insert.exec();
+            }
+            connection.commit();
+        };
+        const auto situationRows = [](db::Connection& connection) {
+            db::Query q(connection, QStringLiteral("SELECT COUNT(*) AS N FROM ") + SituationTable);
+            q.open();
+            return q.asInt(QStringLiteral("N"));
+        };
+        writeSituation(DM->LURDO, 1);
+        writeSituation(other, 2);
+        EXPECT_EQ(situationRows(DM->LURDO), 1);
+        EXPECT_EQ(situationRows(other), 2);
     }
     delete DM;
 

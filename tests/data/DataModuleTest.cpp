@@ -3,6 +3,7 @@
 // questions about budget lines and documents.
 #include "core/GlobalState.h"
 #include "data/NumberLocks.h"
+#include "data/SituationTable.h"
 #include "data/UDM.h"
 #include "data/WriteGuard.h"
 #include "data/YearCreation.h"
@@ -211,7 +212,40 @@ TEST(DataModuleLifecycle, RemoteModeNeverCreatesAMissingYear)
     EXPECT_FALSE(QFile::exists(DbPath));
 }
 
-class DataModuleTest : public YearDbTest {};
+class DataModuleTest : public YearDbTest {
+protected:
+    // The year file as one made before the opening added `table`: the module
+    // closed, the table dropped.
+    void DropAddedTable(const QString& table)
+    {
+        delete DM;
+        DM = nullptr;
+        db::Connection older;
+        older.open(year->params());
+        older.execute(QStringLiteral("DROP TABLE ") + table);
+        older.commit();
+    }
+
+    // Opens the module while another program's opening has run `statement`
+    // (an addition this opening also makes) and ends it 700 ms later, by its
+    // commit or by its rollback.
+    void OpenWhileAnotherProgramAdds(const QString& statement, bool otherCommits)
+    {
+        db::Connection other;
+        other.open(year->params());
+        other.execute(statement);
+        std::thread ends([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            if (otherCommits)
+                other.commit();
+            else
+                other.rollback();
+        });
+        DM = OpenDataModule().release();
+        ends.join();
+        other.close();
+    }
+};
 
 TEST_F(DataModuleTest, OpeningAddsItsIndexesToAnOlderDatabaseOnce)
 {
@@ -247,14 +281,7 @@ TEST_F(DataModuleTest, OpeningAddsTheNumberLocksThatSavesTake)
     const QStringList expected{QStringLiteral("1 ENT_MDT"), QStringLiteral("2 FNM")};
 
     // A year file made before the locks: the opening adds them, once.
-    delete DM;
-    DM = nullptr;
-    {
-        db::Connection older;
-        older.open(year->params());
-        older.execute(QStringLiteral("DROP TABLE ") + NumberLocksTable);
-        older.commit();
-    }
+    DropAddedTable(NumberLocksTable);
     MessageRecorder messages;
     DM = OpenDataModule().release();
     EXPECT_EQ(lockRows(), expected);
@@ -282,6 +309,65 @@ TEST_F(DataModuleTest, OpeningAddsTheNumberLocksThatSavesTake)
     TWriteGuard write;
     TakeNumberLock(NumberLock::PaymentOrders);
     write.Commit();
+}
+
+// The table of each connection's own financial situation: added to a year
+// file that lacks it, once, by a user who may; every user name of the year
+// writes it, each
+// connection seeing only its own rows; one another program opening the year
+// is adding at the same moment counts as present once made, and is made by
+// this opening when the other's creation failed.
+TEST_F(DataModuleTest, OpeningAddsTheTableOfEachConnectionsSituation)
+{
+    // A user the engine does not let change the year's structure cannot add
+    // it: the opening goes on, and says so with the engine's reason.
+    DropAddedTable(SituationTable);
+    const QString savedUser = DbUser;
+    DbUser = QStringLiteral("COMPTABLE");
+    {
+        MessageRecorder refused;
+        DM = OpenDataModule().release();
+        EXPECT_TRUE(DM->LURDO.isOpen());
+        EXPECT_FALSE(HasSituationTable(DM->LURDO));
+        const QString text = refused.texts().filter(SituationTable).value(0);
+        EXPECT_TRUE(text.startsWith(QStringLiteral("La table SIT_FIN_SESSION n'a pas pu être ajoutée à la base de "
+                                                   "données : la situation financière ne pourra pas être affichée.")))
+            << refused.texts().join(" | ").toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("no privilege"))) << text.toStdString();
+        delete DM;
+        DM = nullptr;
+    }
+
+    // The administrator's opening adds it, silently, once.
+    DbUser = savedUser;
+    MessageRecorder messages;
+    DM = OpenDataModule().release();
+    EXPECT_TRUE(HasSituationTable(DM->LURDO));
+    delete DM;
+    DM = OpenDataModule().release();
+    EXPECT_TRUE(messages.calls().isEmpty()) << messages.texts().join(" | ").toStdString();
+
+    db::ConnectParams clerkParams = year->params();
+    clerkParams.user = QStringLiteral("COMPTABLE");
+    db::Connection clerk;
+    clerk.open(clerkParams);
+    clerk.execute(QStringLiteral("INSERT INTO ") + SituationTable
+                  + QStringLiteral(" (ID_FNM, CHAP, ART, PAR, INTITULE) VALUES (1, '21-01', '01', '', 'A')"));
+    clerk.commit();
+    EXPECT_EQ(scalar(clerk, QStringLiteral("SELECT COUNT(*) FROM ") + SituationTable), 1);
+    EXPECT_EQ(scalar(DM->LURDO, QStringLiteral("SELECT COUNT(*) FROM ") + SituationTable), 0);
+    clerk.close();
+
+    for (const bool otherCommits : {true, false}) {
+        SCOPED_TRACE(otherCommits ? "the other program makes it" : "the other program's creation fails");
+        DropAddedTable(SituationTable);
+        OpenWhileAnotherProgramAdds(QStringLiteral("CREATE GLOBAL TEMPORARY TABLE ") + SituationTable
+                                        + QStringLiteral(" (ID_FNM SMALLINT NOT NULL) ON COMMIT PRESERVE ROWS"),
+                                    otherCommits);
+        EXPECT_TRUE(DM->LURDO.isOpen());
+        EXPECT_TRUE(messages.calls().isEmpty()) << messages.texts().join(" | ").toStdString();
+        EXPECT_TRUE(HasSituationTable(DM->LURDO));
+    }
 }
 
 // A user the engine does not let change the tables cannot create the missing

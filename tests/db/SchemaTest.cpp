@@ -4,6 +4,7 @@
 #include "common/YearDb.h"
 
 #include "data/NumberLocks.h"
+#include "data/SituationTable.h"
 #include "db/Database.h"
 
 #include <QSet>
@@ -59,12 +60,13 @@ const QStringList Generators = {
 
 TEST_F(SchemaTest, HoldsEveryObjectOfTheScriptAndNothingElse)
 {
-    // The script's tables, and the series of numbers the data module adds at every opening.
+    // The script's tables, and the series of numbers and the table of each
+    // connection's situation the data module adds at every opening.
     EXPECT_EQ(setOf(column("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG=0")),
               setOf({"AGENCE", "BANQUE", "BENEF", "DEP_FAC", "DEPENSE", "DET_ENG", "DET_ENG_REG", "DET_MDT",
                      "DET_SALAIRE", "ENT_ENG", "ENT_ENG_REG", "ENT_MDT", "FAC", "FNM", "FRET", "FWIL", "GRADE",
                      "INTERCAL", "OBS_SERVICE", "ORD_VIR", "PJ", "RAPPORT", "REPORT", "SIT_FIN", "T_SECUR",
-                     "T_USERS", "VIREMENT", NumberLocksTable}));
+                     "T_USERS", "VIREMENT", NumberLocksTable, SituationTable}));
     EXPECT_EQ(setOf(column("SELECT RDB$FIELD_NAME FROM RDB$FIELDS WHERE RDB$SYSTEM_FLAG=0 AND RDB$FIELD_NAME NOT STARTING WITH 'RDB$'")),
               setOf({"CHAR_1", "CHAR_5", "DATE_DOM", "DECIMAL_15_2", "NOFACT_DOM", "SMALL_INT", "SMALL_INT_NON_NULL",
                      "VARCHAR_10", "VARCHAR_150", "VARCHAR_2", "VARCHAR_20", "VARCHAR_250", "VARCHAR_30",
