@@ -319,8 +319,9 @@ void TfrmAddDep::FormShow()
         m_model->setRowTextColor([this](int, const QueryRow& r) {
             return m_snapshot.contains(TPickerStore::ExpenseOf(r).id) ? kGreyText : QColor();
         });
-        OpenExpenses(TSqlCondition());
+        // The lines first: the list's first screen leaves out what they hide.
         RefreshSelectedLines();
+        OpenFirstExpenses();
         FitPickModeWidth();
     } else {
         m_model->setRowTint([](int, const QueryRow& r) { return ExpenseKindColor(TPickerStore::ExpenseOf(r).kind); });
@@ -339,6 +340,18 @@ void TfrmAddDep::OpenExpenses(const TSqlCondition& condition)
     m_model->setRows(rows.names, std::move(rows.rows));
     if (!current.isEmpty())
         m_model->locate(current);
+}
+
+void TfrmAddDep::OpenFirstExpenses()
+{
+    // The first screen shows at once, as the list shows it: of the lines'
+    // kind when the document has lines, without the lines' expenses. The rest
+    // of the list is read when the user scrolls past it, sorts, searches,
+    // filters or changes the lines.
+    const picker::Mode mode = DocumentMode();
+    TPickerStore::TFirstRows first = m_picker.FirstRows(mode, IdDoc, m_firstKind, FirstScreenRows(grdDep));
+    m_model->setFirstRows(std::move(first.rows), first.total,
+                          [this, mode] { return m_picker.ListRows(mode, TypeDep, TSqlCondition()); });
 }
 
 void TfrmAddDep::FitPickModeWidth()
@@ -385,6 +398,8 @@ void TfrmAddDep::RefreshSelectedLines()
     const TExpenseDocument::State state = Document->ReadState(IdDoc);
     m_sheetCancelled = state.cancelled;
     m_sheetVisa = state.visa;
+    const QSet<qint64> selectedBefore = m_selected;
+    const std::optional<ExpenseKind> firstKindBefore = m_firstKind;
     m_selected.clear();
     for (const TDocumentLine& l : m_lines)
         m_selected.insert(l.idDepense);
@@ -392,7 +407,10 @@ void TfrmAddDep::RefreshSelectedLines()
     lNbDep->setText(QString::number(m_lines.size()));
     FillSelectionGrid();
     lTotDetToDo->setText(LinesTotal(m_lines).formatMoney());
-    m_model->refilter();
+    // The list shows other rows only when the lines' expenses or their kind
+    // changed (lines put in another order or closing the window change none).
+    if (m_selected != selectedBefore || m_firstKind != firstKindBefore)
+        m_model->refilter();
     stBar->SetPanel(5, SelectionKindText(m_firstKind, stBar->Panel(5)));
 }
 

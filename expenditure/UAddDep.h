@@ -122,6 +122,8 @@ private:
     // The pick mode's width and the share of each list.
     void FitPickModeWidth();
     void OpenExpenses(const TSqlCondition& condition);
+    // The list's first screen in pick mode, the rest read when it is needed.
+    void OpenFirstExpenses();
     bool ShownInPickMode(const QueryRow& row) const;
     void FillSelectionGrid();
     picker::Document CurrentDocument() const;
