@@ -346,12 +346,20 @@ void TfrmAddDep::OpenFirstExpenses()
 {
     // The first screen shows at once, as the list shows it: of the lines'
     // kind when the document has lines, without the lines' expenses. The rest
-    // of the list is read when the user scrolls past it, sorts, searches,
-    // filters or changes the lines.
+    // of the list is read when the user scrolls past it, sorts, searches or
+    // filters. The current row stays, or the one after it when it is gone.
+    QList<QList<db::Value>> current;
+    for (int r = m_model->currentRow(); r >= 0 && r < m_model->rowCount() && current.size() < 2; ++r)
+        current << QList<db::Value>{m_model->row(r).value(QStringLiteral("ID_DEPENSE"))};
     const picker::Mode mode = DocumentMode();
     TPickerStore::TFirstRows first = m_picker.FirstRows(mode, IdDoc, m_firstKind, FirstScreenRows(grdDep));
     m_model->setFirstRows(std::move(first.rows), first.total,
                           [this, mode] { return m_picker.ListRows(mode, TypeDep, TSqlCondition()); });
+    for (const QList<db::Value>& key : current)
+        if (const int r = m_model->findRow(key); r >= 0) {
+            m_model->setCurrentRow(r);
+            break;
+        }
 }
 
 void TfrmAddDep::FitPickModeWidth()
@@ -408,9 +416,15 @@ void TfrmAddDep::RefreshSelectedLines()
     FillSelectionGrid();
     lTotDetToDo->setText(LinesTotal(m_lines).formatMoney());
     // The list shows other rows only when the lines' expenses or their kind
-    // changed (lines put in another order or closing the window change none).
-    if (m_selected != selectedBefore || m_firstKind != firstKindBefore)
-        m_model->refilter();
+    // changed (lines put in another order or closing the window change none):
+    // its first screen is read again as they leave it while the rest is to
+    // come.
+    if (m_selected != selectedBefore || m_firstKind != firstKindBefore) {
+        if (m_model->rowsToCome() > 0)
+            OpenFirstExpenses();
+        else
+            m_model->refilter();
+    }
     stBar->SetPanel(5, SelectionKindText(m_firstKind, stBar->Panel(5)));
 }
 

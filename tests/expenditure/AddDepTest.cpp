@@ -405,8 +405,8 @@ TEST_F(AddDepTest, TheListsColumnsFitThePickerSoTheBeneficiaryShows)
 // On a generated year the picker opens on the first rows of its list, read by
 // the index of the expenses' dates (of the lines' kind once the document has
 // lines): the whole list's first rows, in its order, the undated last, and
-// the count of them all. Sorting, searching or a change of the lines reads
-// the rest; putting the lines in another order does not.
+// the count of them all. Searching reads the rest; adding or removing a line
+// reads the first screen again, and putting the lines in order nothing.
 TEST_F(AddDepYearTest, ThePickerOpensOnTheFirstRowsOfItsList)
 {
     fill::Options o;
@@ -445,20 +445,16 @@ TEST_F(AddDepYearTest, ThePickerOpensOnTheFirstRowsOfItsList)
         }
 
     // From a sheet with two invoices: the first screen lists invoices only,
-    // without the sheet's own, and counts them all.
+    // without the sheet's own, and counts them all. A third invoice of their
+    // budget line is the one added.
     const qint64 sheet = NewSheet();
-    const QList<qint64> invoices = [] {
-        QList<qint64> ids;
-        db::Query q(DM->LURDO, QStringLiteral("SELECT FIRST 2 ID_DEPENSE FROM DEPENSE D WHERE TYPE_DEPENSE=:KIND AND "
-                                              "NOT EXISTS (SELECT 1 FROM DET_MDT M WHERE M.ID_DETAIL=D.ID_DEPENSE) "
-                                              "ORDER BY DATE_DEPENSE DESC, ID_DEPENSE DESC"));
-        q.setParam(QStringLiteral("KIND"), toDb(ExpenseKind::Invoice));
-        q.open();
-        for (int r = 0; r < q.rowCount(); ++r)
-            ids << db::toInt(q.at(r, 0));
-        return ids;
-    }();
-    ASSERT_EQ(invoices.size(), 2);
+    const qint64 line = rows::Scalar(QStringLiteral("SELECT MIN(ID_FNM) FROM DEPENSE"));
+    const qint64 ben = rows::Scalar(QStringLiteral("SELECT MIN(ID_BEN) FROM BENEF"));
+    const auto invoice = [&] {
+        return rows::Expense(ExpenseKind::Invoice, line, ben, Money("10"), QString(), QDate(2024, 12, 31));
+    };
+    const QList<qint64> invoices{invoice(), invoice()};
+    const qint64 added = invoice();
     Write([&] {
         for (qint64 e : invoices)
             sheets.AddExpenseLine(sheet, e, Money("1"));
@@ -483,6 +479,25 @@ TEST_F(AddDepYearTest, ThePickerOpensOnTheFirstRowsOfItsList)
     frm->MoveSelectedLine(0, 1);
     EXPECT_EQ(frm->SelectedExpenseIds(), (QList<qint64>{invoices[1], invoices[0]}));
     EXPECT_GT(m.rowsToCome(), 0);
+
+    // An expense added leaves the first screen and the count, and comes back
+    // once its line is removed: the first screen is read again each time.
+    QList<qint64> withoutAdded = listed;
+    withoutAdded.removeOne(added);
+    ASSERT_GE(m.findRow({db::Value(added)}), 0);
+    m.setCurrentRow(m.findRow({db::Value(added)}));
+    frm->btnAdd->click();
+    ASSERT_EQ(frm->SelectedExpenseIds().last(), added) << messages->texts().join(" | ").toStdString();
+    EXPECT_GT(m.rowsToCome(), 0);
+    EXPECT_EQ(ShownIds(m), withoutAdded.mid(0, m.rowCount()));
+    EXPECT_EQ(frm->stBar->Panel(3), QString::number(withoutAdded.size()));
+    frm->grdDepToDo->setCurrentCell(2, 0);
+    frm->btnRetire->click();
+    EXPECT_EQ(frm->SelectedExpenseIds(), (QList<qint64>{invoices[1], invoices[0]}));
+    EXPECT_GT(m.rowsToCome(), 0);
+    EXPECT_EQ(ShownIds(m), listed.mid(0, m.rowCount()));
+    EXPECT_EQ(frm->stBar->Panel(3), QString::number(listed.size()));
+
     EXPECT_TRUE(m.locate({db::Value(listed.last())}));
     EXPECT_EQ(m.rowsToCome(), 0);
     EXPECT_EQ(ShownIds(m), listed);
