@@ -519,7 +519,10 @@ bool TfrmAddDep::AddExpense(qint64 idDepense)
     if (!SelectMode)
         return false;
     // The expense as it stands now, read through its key; one that is gone,
-    // or that the filter or the list's own rules hide, is not added.
+    // or that the filter or the list's own rules hide, is not added. It is
+    // looked for in the whole list.
+    if (m_model->findSourceRow(QStringLiteral("ID_DEPENSE"), db::Value(idDepense)) < 0)
+        m_model->completeRows();
     if (!ReadExpenseAgain(idDepense))
         return false;
     const int shown = m_model->findRow({db::Value(idDepense)});
@@ -763,8 +766,9 @@ void TfrmAddDep::btnPrintClick()
     form.Preview(this);
 }
 
-TListingRows TfrmAddDep::PrintedRows() const
+TListingRows TfrmAddDep::PrintedRows()
 {
+    m_model->completeRows();
     QList<qint64> ids;
     ids.reserve(m_model->rowCount());
     for (int r = 0; r < m_model->rowCount(); ++r)

@@ -106,8 +106,9 @@ public:
     void btnFilterClick();
     void btnPrintClick();
     // The rows the printed listing shows: the expense listing's rows of the
-    // expenses the list shows, in its order and under its filters.
-    TListingRows PrintedRows() const;
+    // expenses the list shows, in its order and under its filters (the rest
+    // of the list read first).
+    TListingRows PrintedRows();
     void ApplyFilter(const TFilterCriteria& filter);
     void CancelFilter();
 

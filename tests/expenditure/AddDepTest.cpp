@@ -405,8 +405,9 @@ TEST_F(AddDepTest, TheListsColumnsFitThePickerSoTheBeneficiaryShows)
 // On a generated year the picker opens on the first rows of its list, read by
 // the index of the expenses' dates (of the lines' kind once the document has
 // lines): the whole list's first rows, in its order, the undated last, and
-// the count of them all. Searching reads the rest; adding or removing a line
-// reads the first screen again, and putting the lines in order nothing.
+// the count of them all. Adding or removing a line reads the first screen
+// again, putting the lines in order nothing; searching, printing or adding an
+// expense past the first screen reads the rest.
 TEST_F(AddDepYearTest, ThePickerOpensOnTheFirstRowsOfItsList)
 {
     fill::Options o;
@@ -455,6 +456,7 @@ TEST_F(AddDepYearTest, ThePickerOpensOnTheFirstRowsOfItsList)
     };
     const QList<qint64> invoices{invoice(), invoice()};
     const qint64 added = invoice();
+    const qint64 older = rows::Expense(ExpenseKind::Invoice, line, ben, Money("10"), QString(), QDate(2024, 1, 2));
     Write([&] {
         for (qint64 e : invoices)
             sheets.AddExpenseLine(sheet, e, Money("1"));
@@ -498,9 +500,29 @@ TEST_F(AddDepYearTest, ThePickerOpensOnTheFirstRowsOfItsList)
     EXPECT_EQ(ShownIds(m), listed.mid(0, m.rowCount()));
     EXPECT_EQ(frm->stBar->Panel(3), QString::number(listed.size()));
 
-    EXPECT_TRUE(m.locate({db::Value(listed.last())}));
-    EXPECT_EQ(m.rowsToCome(), 0);
-    EXPECT_EQ(ShownIds(m), listed);
-    EXPECT_EQ(frm->stBar->Panel(3), QString::number(listed.size()));
+    ASSERT_LT(m.findRow({db::Value(older)}), 0);
     frm->close();
+
+    // Searching, printing and adding an expense past the first screen read
+    // the rest of the list.
+    const std::pair<const char*, std::function<void(TfrmAddDep&)>> needs[] = {
+        {"search", [&](TfrmAddDep& picker) { EXPECT_TRUE(picker.Expenses()->locate({db::Value(listed.last())})); }},
+        {"print", [&](TfrmAddDep& picker) { EXPECT_EQ(picker.PrintedRows().rows.size(), size_t(listed.size())); }},
+        {"add", [&](TfrmAddDep& picker) { EXPECT_TRUE(picker.AddExpense(older)); }},
+    };
+    for (const auto& [what, need] : needs) {
+        SCOPED_TRACE(what);
+        auto picker = Open("E", sheet);
+        ASSERT_GT(picker->Expenses()->rowsToCome(), 0);
+        need(*picker);
+        EXPECT_EQ(picker->Expenses()->rowsToCome(), 0);
+        QList<qint64> shown = listed;
+        if (picker->SelectedExpenseIds().contains(older))
+            shown.removeOne(older);
+        EXPECT_EQ(ShownIds(*picker->Expenses()), shown);
+        EXPECT_EQ(picker->stBar->Panel(3), QString::number(shown.size()));
+        picker->close();
+    }
+    EXPECT_TRUE(CommittedLines(QStringLiteral("DET_ENG"), QStringLiteral("ID_ENG"), sheet).join(' ').contains(
+        QString::number(older)));
 }
