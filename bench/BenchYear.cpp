@@ -1,8 +1,11 @@
 #include "bench/BenchYear.h"
 
+#include "budget/SheetStore.h"
 #include "core/GlobalState.h"
 #include "data/UDM.h"
 #include "data/YearCreation.h"
+#include "expenditure/OrderStore.h"
+#include "expenditure/UAddDep.h"
 #include "tools/FillYear.h"
 
 #include <QCryptographicHash>
@@ -105,4 +108,19 @@ void CloseBenchYearCopy()
 {
     CloseBenchYear();
     QFile::remove(copyPath);
+}
+
+std::unique_ptr<TfrmAddDep> MakePicker(PickerMode mode, qint64 idDoc)
+{
+    auto frm = std::make_unique<TfrmAddDep>();
+    const bool order = mode == PickerMode::PaymentOrder;
+    frm->SelectMode = true;
+    frm->ModeDoc = mode;
+    frm->TableDet = order ? QStringLiteral("DET_MDT") : QStringLiteral("DET_ENG");
+    frm->IdDoc = idDoc;
+    if (order)
+        frm->Document = std::make_unique<TOrderExpenseLines>();
+    else
+        frm->Document = std::make_unique<TSheetExpenseLines>();
+    return frm;
 }

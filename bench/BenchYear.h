@@ -4,7 +4,13 @@
 // year made from an older schema script (older stored procedures) or by an
 // older generator is never measured.
 
+#include "data/Codes.h"
+
 #include <QString>
+
+#include <memory>
+
+class TfrmAddDep;
 
 // Points the global state at the year's folder, makes and fills the year the
 // first time, and opens the data module on it (DM). False, with the reason on
@@ -22,3 +28,8 @@ void CloseBenchYearCopy();
 
 // The fiscal year of the benchmark database.
 inline const QString BenchFiscalYear = QStringLiteral("2024");
+
+// The expense picker set up as the commitment window (PickerMode::Commitment)
+// or the payment-order window (PickerMode::PaymentOrder) opens it on the
+// document `idDoc`, not shown yet.
+std::unique_ptr<TfrmAddDep> MakePicker(PickerMode mode, qint64 idDoc);

@@ -116,16 +116,7 @@ bool OpenCopy()
 
 std::unique_ptr<TfrmAddDep> Picker(bool order)
 {
-    auto frm = std::make_unique<TfrmAddDep>();
-    frm->SelectMode = true;
-    frm->ModeDoc = order ? PickerMode::PaymentOrder : PickerMode::Commitment;
-    frm->TableDet = order ? QStringLiteral("DET_MDT") : QStringLiteral("DET_ENG");
-    frm->IdDoc = order ? sample.order : sample.sheet;
-    if (order)
-        frm->Document = std::make_unique<TOrderExpenseLines>();
-    else
-        frm->Document = std::make_unique<TSheetExpenseLines>();
-    return frm;
+    return order ? MakePicker(PickerMode::PaymentOrder, sample.order) : MakePicker(PickerMode::Commitment, sample.sheet);
 }
 
 void PickerOpen(benchmark::State& state, bool order)

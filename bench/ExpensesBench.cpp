@@ -1,10 +1,12 @@
-// Time of the expense editors and the cancellation window on a full-scale
-// fiscal year, through the real embedded engine: opening each window (the
-// missions, the salary expenses to pay and to commit, the cancellations and
-// their selection dialog), stepping through the invoices and saving one,
-// moving through the salary expenses to pay (their two
-// line grids and totals), and a cancellation saved then deleted. Target: a
-// window opens in under 1 s.
+// Time of the expense editors, the expense picker and the cancellation window
+// on a full-scale fiscal year, through the real embedded engine: opening each
+// window (the missions, the salary expenses to pay and to commit, the picker
+// from a sheet and from a payment order, the cancellations and their
+// selection dialog), stepping through the invoices and saving one, moving
+// through the salary expenses to pay (their two line grids and totals), and a
+// cancellation saved then deleted. Targets: a window opens in under 1 s, the
+// picker on its first screen in under 0.3 s, the selection dialog within
+// twice the invoice window.
 //
 // The benchmark works on a copy of the shared year, so that what it writes
 // never reaches the year the other benchmarks measure.
@@ -17,6 +19,7 @@
 #include "data/UDM.h"
 #include "expenditure/UDep_Sal_Eng.h"
 #include "expenditure/UDep_Sal_Mdt.h"
+#include "expenditure/UAddDep.h"
 #include "expenditure/UFact.h"
 #include "expenditure/UMission.h"
 #include "ui/QueryTableModel.h"
@@ -33,6 +36,7 @@
 namespace {
 
 qint64 cancellable = -1;   // an active user commitment of the busiest line
+qint64 lastOrder = -1;     // the year's last payment order that has lines
 
 bool OpenCopy()
 {
@@ -44,12 +48,16 @@ bool OpenCopy()
     q.setParam(QStringLiteral("IN_FORCE"), SheetInForce);
     q.open();
     cancellable = q.isEmpty() ? -1 : q.asInt(QStringLiteral("ID_ENG"));
+    db::Query o(DM->LURDO, QStringLiteral("SELECT FIRST 1 M.ID_MDT FROM ENT_MDT M WHERE EXISTS "
+                                          "(SELECT 1 FROM DET_MDT D WHERE D.ID_MDT=M.ID_MDT) ORDER BY M.ID_MDT DESC"));
+    o.open();
+    lastOrder = o.isEmpty() ? -1 : o.asInt(QStringLiteral("ID_MDT"));
     for (const char* table : {"DEPENSE", "DET_SALAIRE", "ENT_ENG", "DET_ENG"}) {
         db::Query n(DM->LURDO, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)));
         n.open();
         std::fprintf(stderr, "  %-12s %6lld\n", table, db::toInt(n.at(0, 0)));
     }
-    return cancellable > 0;
+    return cancellable > 0 && lastOrder > 0;
 }
 
 template <typename Window>
@@ -58,6 +66,21 @@ void WindowOpen(benchmark::State& state)
     for (auto _ : state) {
         auto frm = std::make_unique<Window>();
         frm->show();   // the first showing reads the rows and shows the last one
+        state.PauseTiming();
+        frm->close();
+        frm.reset();
+        state.ResumeTiming();
+    }
+}
+
+// The picker opened from a commitment sheet (the active one above) or from a
+// payment order (the last one), each with its lines, up to its first screen.
+void PickerOpen(benchmark::State& state, PickerMode mode)
+{
+    for (auto _ : state) {
+        auto frm = MakePicker(mode, mode == PickerMode::PaymentOrder ? lastOrder : cancellable);
+        frm->show();   // the snapshot, the document's lines and the list's first screen
+        benchmark::DoNotOptimize(frm->Expenses()->rowCount());
         state.PauseTiming();
         frm->close();
         frm.reset();
@@ -163,6 +186,10 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("Dep_Sal_Mdt/open", WindowOpen<TfrmDep_Sal_Mdt>)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Dep_Sal_Mdt/move", StepBack<TfrmDep_Sal_Mdt>)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Dep_Sal_Eng/open", WindowOpen<TfrmDep_Sal_Eng>)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("AddDep/open/sheet", [](benchmark::State& s) { PickerOpen(s, PickerMode::Commitment); })
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("AddDep/open/order", [](benchmark::State& s) { PickerOpen(s, PickerMode::PaymentOrder); })
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Engagement_Annul/open", WindowOpen<TfrmEngagement_Annul>)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Get_Eng/read", SelectionRead)->Unit(benchmark::kMillisecond);

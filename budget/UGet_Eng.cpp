@@ -89,7 +89,10 @@ TfrmGet_Eng::TfrmGet_Eng(QWidget* parent) : QDialog(parent)
 void TfrmGet_Eng::ReadSheets()
 {
     TWaitCursor wait;
-    m_model->setItems(m_store.CancellableSheets());
+    // The first screen shows at once; the rest of the list is read when the
+    // user scrolls past it, sorts or searches.
+    m_model->setFirstItems(m_store.FirstCancellableSheets(FirstScreenRows(grdEng)),
+                           [this] { return m_store.CancellableSheets(); });
     // Every column whole, "Date Visa" the last, in the dialog's width.
     FitColumnsToContents(grdEng, 12);
     mnSelect->setEnabled(!m_model->isEmpty());

@@ -77,6 +77,12 @@ public:
 
     TDocumentLines Lines(qint64 idDoc);
     Currency Total(qint64 idDoc);
+    // For a caller's select over the lines: their table, the condition that
+    // a line (alias A) is one of the document :ID_DOC, and the binding of its
+    // parameters.
+    const QString& Table() const { return m_table; }
+    QString Where() const;
+    void BindDocument(db::Query& q, qint64 idDoc) const;
 
     // A line for the expense after the document's other lines (its number is
     // the document's largest + 1 until the lines are numbered again).
@@ -98,8 +104,6 @@ private:
     // Writes the numbers 1..n of the lines in the order given; a line is found
     // by its number and expense, and only lines whose number changes are written.
     void Renumber(qint64 idDoc, const TDocumentLines& ordered);
-    QString Where() const;   // the document's lines, with :ID_DOC (and :OBJET)
-    void BindDocument(db::Query& q, qint64 idDoc) const;   // the parameters of Where()
 
     Document m_document;
     QString m_table, m_key;

@@ -7,12 +7,13 @@
 
 namespace {
 
-// The select of the picker's list, under the conditions `where` (joined by AND).
-QString ListSql(const QStringList& where)
+// The select of the picker's list, under the conditions `where` (joined by
+// AND); `first`: the clause that takes the first rows only.
+QString ListSql(const QStringList& where, const QString& first = QString())
 {
     // The budget line's label and the beneficiary's name come with each row,
     // through their keys.
-    return QStringLiteral("SELECT D.ID_DEPENSE, D.NO_DEPENSE, D.DATE_DEPENSE, D.MONTANT, D.TYPE_DEPENSE, D.ID_FNM, "
+    return QStringLiteral("SELECT ") + first + QStringLiteral(" D.ID_DEPENSE, D.NO_DEPENSE, D.DATE_DEPENSE, D.MONTANT, D.TYPE_DEPENSE, D.ID_FNM, "
                           "D.ID_BEN, B.NOM AS NOM_BEN, "
                           "TRIM(F.CHAP) || '-' || TRIM(COALESCE(F.ART, '')) || "
                           "IIF(TRIM(COALESCE(F.PAR, ''))='', '', '-' || TRIM(F.PAR)) AS IMPUT "
@@ -52,6 +53,42 @@ TListingRows TPickerStore::ListRows(std::optional<picker::Mode> mode, std::optio
         q.setParam(QStringLiteral("LISTED_KIND"), toDb(*kind));
     condition.BindTo(q);
     return ReadListingRows(q);
+}
+
+TPickerStore::TFirstRows TPickerStore::FirstRows(picker::Mode mode, qint64 idDoc, std::optional<ExpenseKind> kind,
+                                                 int count)
+{
+    const TDocumentLineTable lines(mode == picker::Mode::PaymentOrder ? TDocumentLineTable::PaymentOrder
+                                                                      : TDocumentLineTable::CommitmentSheet);
+    QStringList listed{QStringLiteral("D.TYPE_DEPENSE<>:EXCLUDED_KIND")};
+    if (kind)
+        listed << QStringLiteral("D.TYPE_DEPENSE=:LINES_KIND");
+    const QString kinds = listed.join(QStringLiteral(" AND "));
+    const auto bind = [&](db::Query& q) {
+        q.setParam(QStringLiteral("EXCLUDED_KIND"), toDb(picker::ExcludedKind(mode)));
+        lines.BindDocument(q, idDoc);
+        if (kind)
+            q.setParam(QStringLiteral("LINES_KIND"), toDb(*kind));
+    };
+    TFirstRows first;
+    // The expenses of those kinds less those of the document's lines, counted
+    // from its few lines.
+    db::Query total(DM->LURDO, QStringLiteral("SELECT (SELECT COUNT(*) FROM DEPENSE D WHERE %1) - "
+                                              "(SELECT COUNT(DISTINCT D.ID_DEPENSE) FROM %2 A "
+                                              " JOIN DEPENSE D ON D.ID_DEPENSE=A.ID_DETAIL WHERE %3 AND %1) "
+                                              "FROM RDB$DATABASE")
+                                   .arg(kinds, lines.Table(), lines.Where()));
+    bind(total);
+    total.open();
+    first.total = int(db::toInt(total.at(0, 0)));
+    db::Query q(DM->LURDO, ListSql({kinds, QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 A WHERE %2 AND "
+                                                          "A.ID_DETAIL=D.ID_DEPENSE)")
+                                               .arg(lines.Table(), lines.Where())},
+                                   QStringLiteral("FIRST (:ROWS_WANTED)")));
+    bind(q);
+    q.setParam(QStringLiteral("ROWS_WANTED"), qint64(std::max(0, count)));
+    first.rows = ReadListingRows(q);
+    return first;
 }
 
 TListingRows TPickerStore::ListedExpense(picker::Mode mode, qint64 idDepense)

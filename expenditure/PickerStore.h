@@ -41,6 +41,16 @@ public:
     // qualified "D.").
     TListingRows ListRows(std::optional<picker::Mode> mode, std::optional<ExpenseKind> kind,
                           const TSqlCondition& condition);
+    // The first `count` rows of the pick list of `mode` (ListRows' columns
+    // and order) as the picker shows it on the document `idDoc`, walked by the
+    // index of the expenses' dates: without the document's own expenses, of
+    // `kind` only when given (the kind of the document's lines, the only one
+    // the picker shows then); and how many rows the list holds so.
+    struct TFirstRows {
+        TListingRows rows;
+        int total = 0;
+    };
+    TFirstRows FirstRows(picker::Mode mode, qint64 idDoc, std::optional<ExpenseKind> kind, int count);
     // The row of one expense of the pick list of `mode`, read again; no row
     // when it is gone.
     TListingRows ListedExpense(picker::Mode mode, qint64 idDepense);

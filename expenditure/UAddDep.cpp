@@ -319,8 +319,9 @@ void TfrmAddDep::FormShow()
         m_model->setRowTextColor([this](int, const QueryRow& r) {
             return m_snapshot.contains(TPickerStore::ExpenseOf(r).id) ? kGreyText : QColor();
         });
-        OpenExpenses(TSqlCondition());
+        // The lines first: the list's first screen leaves out what they hide.
         RefreshSelectedLines();
+        OpenFirstExpenses();
         FitPickModeWidth();
     } else {
         m_model->setRowTint([](int, const QueryRow& r) { return ExpenseKindColor(TPickerStore::ExpenseOf(r).kind); });
@@ -339,6 +340,26 @@ void TfrmAddDep::OpenExpenses(const TSqlCondition& condition)
     m_model->setRows(rows.names, std::move(rows.rows));
     if (!current.isEmpty())
         m_model->locate(current);
+}
+
+void TfrmAddDep::OpenFirstExpenses()
+{
+    // The first screen shows at once, as the list shows it: of the lines'
+    // kind when the document has lines, without the lines' expenses. The rest
+    // of the list is read when the user scrolls past it, sorts, searches or
+    // filters. The current row stays, or the one after it when it is gone.
+    QList<QList<db::Value>> current;
+    for (int r = m_model->currentRow(); r >= 0 && r < m_model->rowCount() && current.size() < 2; ++r)
+        current << QList<db::Value>{m_model->row(r).value(QStringLiteral("ID_DEPENSE"))};
+    const picker::Mode mode = DocumentMode();
+    TPickerStore::TFirstRows first = m_picker.FirstRows(mode, IdDoc, m_firstKind, FirstScreenRows(grdDep));
+    m_model->setFirstRows(std::move(first.rows), first.total,
+                          [this, mode] { return m_picker.ListRows(mode, TypeDep, TSqlCondition()); });
+    for (const QList<db::Value>& key : current)
+        if (const int r = m_model->findRow(key); r >= 0) {
+            m_model->setCurrentRow(r);
+            break;
+        }
 }
 
 void TfrmAddDep::FitPickModeWidth()
@@ -385,6 +406,8 @@ void TfrmAddDep::RefreshSelectedLines()
     const TExpenseDocument::State state = Document->ReadState(IdDoc);
     m_sheetCancelled = state.cancelled;
     m_sheetVisa = state.visa;
+    const QSet<qint64> selectedBefore = m_selected;
+    const std::optional<ExpenseKind> firstKindBefore = m_firstKind;
     m_selected.clear();
     for (const TDocumentLine& l : m_lines)
         m_selected.insert(l.idDepense);
@@ -392,7 +415,16 @@ void TfrmAddDep::RefreshSelectedLines()
     lNbDep->setText(QString::number(m_lines.size()));
     FillSelectionGrid();
     lTotDetToDo->setText(LinesTotal(m_lines).formatMoney());
-    m_model->refilter();
+    // The list shows other rows only when the lines' expenses or their kind
+    // changed (lines put in another order or closing the window change none):
+    // its first screen is read again as they leave it while the rest is to
+    // come.
+    if (m_selected != selectedBefore || m_firstKind != firstKindBefore) {
+        if (m_model->rowsToCome() > 0)
+            OpenFirstExpenses();
+        else
+            m_model->refilter();
+    }
     stBar->SetPanel(5, SelectionKindText(m_firstKind, stBar->Panel(5)));
 }
 
@@ -487,7 +519,10 @@ bool TfrmAddDep::AddExpense(qint64 idDepense)
     if (!SelectMode)
         return false;
     // The expense as it stands now, read through its key; one that is gone,
-    // or that the filter or the list's own rules hide, is not added.
+    // or that the filter or the list's own rules hide, is not added. It is
+    // looked for in the whole list.
+    if (m_model->findSourceRow(QStringLiteral("ID_DEPENSE"), db::Value(idDepense)) < 0)
+        m_model->completeRows();
     if (!ReadExpenseAgain(idDepense))
         return false;
     const int shown = m_model->findRow({db::Value(idDepense)});
@@ -731,8 +766,9 @@ void TfrmAddDep::btnPrintClick()
     form.Preview(this);
 }
 
-TListingRows TfrmAddDep::PrintedRows() const
+TListingRows TfrmAddDep::PrintedRows()
 {
+    m_model->completeRows();
     QList<qint64> ids;
     ids.reserve(m_model->rowCount());
     for (int r = 0; r < m_model->rowCount(); ++r)

@@ -106,8 +106,9 @@ public:
     void btnFilterClick();
     void btnPrintClick();
     // The rows the printed listing shows: the expense listing's rows of the
-    // expenses the list shows, in its order and under its filters.
-    TListingRows PrintedRows() const;
+    // expenses the list shows, in its order and under its filters (the rest
+    // of the list read first).
+    TListingRows PrintedRows();
     void ApplyFilter(const TFilterCriteria& filter);
     void CancelFilter();
 
@@ -122,6 +123,8 @@ private:
     // The pick mode's width and the share of each list.
     void FitPickModeWidth();
     void OpenExpenses(const TSqlCondition& condition);
+    // The list's first screen in pick mode, the rest read when it is needed.
+    void OpenFirstExpenses();
     bool ShownInPickMode(const QueryRow& row) const;
     void FillSelectionGrid();
     picker::Document CurrentDocument() const;

@@ -14,7 +14,8 @@
 //   if (const TRegulOrder* o = model->currentItem()) ...
 //
 // The rows are shown, sorted, filtered and located as any QueryTableModel's
-// (locate({key}) finds a row by its key); they change through setItems() only.
+// (locate({key}) finds a row by its key); they change through setItems() and
+// setFirstItems() only.
 
 #include "ui/QueryTableModel.h"
 
@@ -52,18 +53,24 @@ public:
     void setItems(QList<Item> items)
     {
         m_items = std::move(items);
-        std::vector<std::vector<db::Value>> rows;
-        rows.reserve(size_t(m_items.size()));
-        for (const Item& item : m_items) {
-            std::vector<db::Value> values;
-            values.reserve(size_t(m_fields.size()));
-            for (const ItemColumn& c : m_columns)
-                values.push_back(c.value(item));
-            if (m_key)
-                values.push_back(m_key(item));
-            rows.push_back(std::move(values));
-        }
-        setRows(m_fields, std::move(rows));
+        TListingRows rows = RowsOf(m_items);
+        setRows(rows.names, std::move(rows.rows));
+    }
+    // Shows `first`, the first items of a longer list, in its order; `whole`
+    // reads the whole list when something needs every row (as
+    // QueryTableModel::setFirstRows). How many items the list holds is not
+    // counted: until it is read, one row counts as still to come.
+    void setFirstItems(QList<Item> first, std::function<QList<Item>()> whole)
+    {
+        m_items = std::move(first);
+        TListingRows rows = RowsOf(m_items);
+        const int total = int(rows.rows.size()) + 1;
+        setFirstRows(std::move(rows), total, [this, whole = std::move(whole)] {
+            QList<Item> all = whole();
+            TListingRows read = RowsOf(all);
+            m_items = std::move(all);
+            return read;
+        });
     }
     const QList<Item>& items() const { return m_items; }
 
@@ -74,9 +81,11 @@ public:
         return source < 0 ? nullptr : &m_items[source];
     }
     const Item* currentItem() const { return item(currentRow()); }
-    // Makes the first shown item that `match` keeps current; false when none.
+    // Makes the first shown item that `match` keeps current, after reading
+    // the rest of the list; false when none.
     bool locateItem(const std::function<bool(const Item&)>& match)
     {
+        completeRows();
         for (int r = 0; r < rowCount(); ++r)
             if (match(*item(r))) {
                 setCurrentRow(r);
@@ -86,6 +95,22 @@ public:
     }
 
 private:
+    TListingRows RowsOf(const QList<Item>& items) const
+    {
+        TListingRows rows{m_fields, {}};
+        rows.rows.reserve(size_t(items.size()));
+        for (const Item& item : items) {
+            std::vector<db::Value> values;
+            values.reserve(size_t(m_fields.size()));
+            for (const ItemColumn& c : m_columns)
+                values.push_back(c.value(item));
+            if (m_key)
+                values.push_back(m_key(item));
+            rows.rows.push_back(std::move(values));
+        }
+        return rows;
+    }
+
     static QString FieldOf(int column) { return QString::number(column); }
     static QString KeyField() { return QStringLiteral("KEY"); }
 

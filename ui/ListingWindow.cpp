@@ -8,7 +8,6 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -145,11 +144,7 @@ void TListingWindow::ShowFirstRows(TListingRows first, int total, QueryTableMode
 
 int TListingWindow::FirstScreenRows() const
 {
-    // The rows the grid shows in the tallest window its screen holds, at
-    // least a hundred: the rows read first fill any screen with room to spare.
-    const QScreen* shown = screen();
-    const int height = shown ? shown->availableGeometry().height() : 0;
-    return std::max(100, height / std::max(1, m_grid->verticalHeader()->defaultSectionSize()) + 1);
+    return ::FirstScreenRows(m_grid);
 }
 
 void TListingWindow::FirstShow()

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
@@ -136,6 +137,13 @@ void FitColumnsToContents(QTableView* view, int padding)
     }
     view->setMinimumWidth(width);
     header->setStretchLastSection(true);
+}
+
+int FirstScreenRows(const QTableView* view)
+{
+    const QScreen* shown = view->screen();
+    const int height = shown ? shown->availableGeometry().height() : 0;
+    return std::max(100, height / std::max(1, view->verticalHeader()->defaultSectionSize()) + 1);
 }
 
 int WidthShowingRest(QTableView* view, int column, int minimum)

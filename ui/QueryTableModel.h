@@ -69,6 +69,11 @@ void FitColumnsToContents(QTableView* view, int padding);
 // GiveRestOfWidth(view, column, minimum) leaves no column out of sight.
 int WidthShowingRest(QTableView* view, int column, int minimum);
 
+// How many rows a long list reads first so that `view` shows a screenful at
+// once: the rows it shows in the tallest window its screen holds, at least a
+// hundred.
+int FirstScreenRows(const QTableView* view);
+
 class QueryTableModel : public TShownRowsProxy {
     Q_OBJECT
 public:

@@ -106,6 +106,141 @@ TEST_F(CancellationTest, TheSelectionListsActiveCommitmentsWithTheirBalances)
     EXPECT_EQ(rows[3].oldBalance, Money("640.00"));   // 1000 - 100 - 120 - 140
 }
 
+namespace {
+
+// A sheet header stored as given, each value null when not given.
+qint64 StoredSheet(const db::Value& idFnm, const db::Value& number, const db::Value& objet, const db::Value& origin,
+                   const db::Value& amount, const db::Value& statut = db::Value(SheetInForce))
+{
+    const qint64 id = DM->NextGeneratorValue(QStringLiteral("GEN_ENGAGEMENT_ID"));
+    Write([&] {
+        rows::Exec(QStringLiteral("INSERT INTO ENT_ENG (ID_ENG, NO_ENG, DATE_ENG, ID_FNM, OBJET, MONTANT, ORIGINE, "
+                                  "STATUT, NO_VISA, DATE_VISA) VALUES (:ID, :NO, :D, :F, :OBJ, :M, :ORI, :ST, :V, :DV)"),
+                   {{"ID", id}, {"NO", number}, {"D", QDate(2024, 4, 1)}, {"F", idFnm}, {"OBJ", objet}, {"M", amount},
+                    {"ORI", origin}, {"ST", statut}, {"V", QStringLiteral("V-%1").arg(id)},
+                    {"DV", QDate(2024, 4, 2)}});
+    });
+    return id;
+}
+
+// The selection as the running sums over each line's sheets gave it: the
+// reference for the rows, their order and their balances.
+QStringList SelectionByRunningSums()
+{
+    db::Query q(DM->LURDO, QStringLiteral(
+        "SELECT S.ID_ENG, S.NO_ENG, S.DATE_ENG, S.ID_FNM, S.NO_VISA, S.DATE_VISA, S.MONTANT, F.CHAP, F.ART, F.PAR, "
+        "S.UP_TO - S.SAME AS ANC_SOLDE "
+        "FROM (SELECT E.ID_ENG, E.NO_ENG, E.DATE_ENG, E.ID_FNM, E.NO_VISA, E.DATE_VISA, E.MONTANT, E.ORIGINE, "
+        "             E.STATUT, "
+        "             SUM(IIF(E.MONTANT <> 0 AND E.NO_ENG IS NOT NULL, "
+        "                     IIF(COALESCE(E.OBJET, :EXPENSE) = :EXPENSE, -ABS(E.MONTANT), ABS(E.MONTANT)), 0)) "
+        "                 OVER (PARTITION BY E.ID_FNM ORDER BY E.NO_ENG) AS UP_TO, "
+        "             SUM(IIF(E.MONTANT <> 0 AND E.NO_ENG IS NOT NULL, "
+        "                     IIF(COALESCE(E.OBJET, :EXPENSE) = :EXPENSE, -ABS(E.MONTANT), ABS(E.MONTANT)), 0)) "
+        "                 OVER (PARTITION BY E.ID_FNM, E.NO_ENG) AS SAME "
+        "      FROM ENT_ENG E) S "
+        "LEFT JOIN FNM F ON F.ID_FNM = S.ID_FNM "
+        "WHERE COALESCE(S.ORIGINE, :USER_ORIGIN) = :USER_ORIGIN AND COALESCE(S.STATUT, :IN_FORCE) = :IN_FORCE "
+        "AND S.ID_FNM > 0 "
+        "ORDER BY F.CHAP, F.ART, F.PAR, S.NO_ENG, S.ID_ENG"));
+    q.setParam(QStringLiteral("EXPENSE"), toDb(SheetObject::Expense));
+    q.setParam(QStringLiteral("USER_ORIGIN"), toDb(SheetOrigin::User));
+    q.setParam(QStringLiteral("IN_FORCE"), SheetInForce);
+    q.open();
+    QStringList out;
+    for (int r = 0; r < q.rowCount(); ++r) {
+        const auto text = [&](int c) { return db::toText(q.at(r, c)).trimmed(); };
+        out << QStringLiteral("%1 %2 %3 %4-%5-%6 %7 %8 %9 %10 old %11")
+                   .arg(text(0), text(1), db::toDate(q.at(r, 2)).toString(Qt::ISODate), text(7), text(8), text(9),
+                        text(4), db::toDate(q.at(r, 5)).toString(Qt::ISODate), db::toCurrency(q.at(r, 6)).formatMoney(),
+                        text(3), db::toCurrency(q.at(r, 10)).formatMoney());
+    }
+    return out;
+}
+
+QStringList Shown(const QList<TCancellableSheet>& sheets)
+{
+    QStringList out;
+    for (const TCancellableSheet& c : sheets)
+        out << QStringLiteral("%1 %2 %3 %4-%5-%6 %7 %8 %9 %10 old %11")
+                   .arg(QString::number(c.sheet.id), c.sheet.number, c.sheet.date.toString(Qt::ISODate), c.chap, c.art,
+                        c.par, c.sheet.visaNumber, c.sheet.visaDate.toString(Qt::ISODate), c.sheet.amount.formatMoney(),
+                        QString::number(c.sheet.idFnm), c.oldBalance.formatMoney());
+    return out;
+}
+
+} // namespace
+
+// The selection reads the year's sheets once and sums each line's balance as
+// its sheets come: the same rows, order and balances as the running sums,
+// whatever the sheets hold (numbers repeated or missing, amounts nil or
+// negative, objects and origins missing, cancelled sheets, other kinds of
+// sheets, lines of the same codes, a line without codes, a sheet whose line
+// is gone). Its first screen is the whole list's first rows.
+TEST_F(CancellationTest, TheSelectionIsTheRunningSumsListAndItsFirstScreenItsFirstRows)
+{
+    const db::Value none;
+    const auto user = db::Value(toDb(SheetOrigin::User));
+    const auto expense = db::Value(toDbValue(SheetObject::Expense));
+    const auto economy = db::Value(toDbValue(SheetObject::Economy));
+    const auto no = [](const char* n) { return db::Value(QString::fromLatin1(n)); };
+    const auto money = [](const char* m) { return db::Value(Money(m)); };
+
+    // A line sorted before the fixture's: every odd sheet.
+    const qint64 first = rows::BudgetLine(QStringLiteral("21-01"), QStringLiteral("01"), QStringLiteral("01"),
+                                          QStringLiteral("Premier"));
+    const db::Value f(first);
+    StoredSheet(f, no("0001"), economy, db::Value(toDb(SheetOrigin::PrimitiveBudget)), money("1000"));
+    StoredSheet(f, no("0003"), expense, user, money("50"));
+    StoredSheet(f, no("0003"), expense, user, money("30"));
+    StoredSheet(f, no("0002"), expense, user, money("20"));
+    StoredSheet(f, no("0004"), economy, db::Value(toDb(SheetOrigin::Transfer)), money("200"));
+    StoredSheet(f, no("0005"), expense, user, money("70"), db::Value(qint64(1)));   // cancelled
+    StoredSheet(f, none, expense, user, money("15"));
+    StoredSheet(f, no("0006"), expense, user, money("0"));
+    StoredSheet(f, no("0007"), expense, user, money("-40"));
+    StoredSheet(f, no("0008"), none, user, money("11"));
+    StoredSheet(f, no("0009"), expense, none, money("12"));
+    StoredSheet(f, no("0010"), expense, user, money("13"), none);
+    StoredSheet(f, no("0011"), economy, db::Value(toDb(SheetOrigin::Cancellation)), money("70"));
+    StoredSheet(f, no("0012"), expense, user, none);
+    // Three lines of the same codes, their numbers interleaved: a first
+    // screen cut among them would miss the last one's first sheet.
+    QList<qint64> twins;
+    for (const char* title : {"A", "B", "C"})
+        twins << rows::BudgetLine(QStringLiteral("20-09"), QStringLiteral("01"), QString(), QString::fromLatin1(title));
+    for (const auto& [twin, number, amount] : {std::tuple{0, "0003", "5"}, std::tuple{1, "0004", "6"},
+                                               std::tuple{2, "0002", "7"}, std::tuple{0, "0005", "8"}})
+        StoredSheet(db::Value(twins[twin]), no(number), expense, user, money(amount));
+    // A line without codes; sheets of no line.
+    Write([] { rows::Exec(QStringLiteral("INSERT INTO FNM (INTITULE, RECTORAT, SECTION) VALUES ('X', 0, 2)")); });
+    const db::Value bare(rows::Scalar(QStringLiteral("SELECT MAX(ID_FNM) FROM FNM")));
+    StoredSheet(bare, no("0002"), expense, user, money("9"));
+    StoredSheet(bare, no("0001"), economy, db::Value(toDb(SheetOrigin::PrimitiveBudget)), money("90"));
+    StoredSheet(none, no("0002"), expense, user, money("3"));
+    StoredSheet(db::Value(qint64(-1)), no("0002"), expense, user, money("4"));
+
+    const QStringList reference = SelectionByRunningSums();
+    const QList<TCancellableSheet> whole = store.CancellableSheets();
+    EXPECT_EQ(Shown(whole), reference);
+    ASSERT_EQ(whole.size(), 22);
+
+    for (int count = 0; count <= whole.size() + 1; ++count) {
+        SCOPED_TRACE(count);
+        const QList<TCancellableSheet> firstRows = store.FirstCancellableSheets(count);
+        EXPECT_LE(firstRows.size(), count);
+        EXPECT_EQ(count > 0, !firstRows.isEmpty());
+        EXPECT_EQ(Shown(firstRows), Shown(whole.mid(0, firstRows.size())));
+    }
+    EXPECT_EQ(store.FirstCancellableSheets(whole.size()).size(), whole.size());
+
+    // A sheet whose line is gone comes first in the whole list, among the
+    // sheets of the line without codes.
+    StoredSheet(db::Value(qint64(30000)), no("0001"), expense, user, money("2"));
+    StoredSheet(db::Value(qint64(30000)), no("0003"), expense, user, money("1"));
+    EXPECT_EQ(Shown(store.CancellableSheets()), SelectionByRunningSums());
+}
+
 // A commitment cancelled: a numbered sheet on its line gives its amount back,
 // the sheet is marked, its expense is free again; deleting the cancellation
 // puts everything back.

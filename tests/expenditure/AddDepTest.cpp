@@ -7,6 +7,7 @@
 #include "controls/NumEdit.h"
 #include "expenditure/ExpenseCriteria.h"
 #include "expenditure/UFilterDep.h"
+#include "tools/FillYear.h"
 #include "ui/FormKit.h"
 #include "ui/QueryTableModel.h"
 
@@ -43,6 +44,17 @@ protected:
 
     qint64 supplier = 0, other = 0, lineA = 0, lineB = 0;
 };
+
+class AddDepYearTest : public PickerTest {};
+
+// The shown rows' keys, in their order.
+QList<qint64> ShownIds(const QueryTableModel& m)
+{
+    QList<qint64> ids;
+    for (int r = 0; r < m.rowCount(); ++r)
+        ids << m.row(r).asInt(QStringLiteral("ID_DEPENSE"));
+    return ids;
+}
 
 } // namespace
 
@@ -388,4 +400,129 @@ TEST_F(AddDepTest, TheListsColumnsFitThePickerSoTheBeneficiaryShows)
         EXPECT_LE(at.right(), frm->width()) << label->objectName().toStdString();
         EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
     }
+}
+
+// On a generated year the picker opens on the first rows of its list, read by
+// the index of the expenses' dates (of the lines' kind once the document has
+// lines): the whole list's first rows, in its order, the undated last, and
+// the count of them all. Adding or removing a line reads the first screen
+// again, putting the lines in order nothing; searching, printing or adding an
+// expense past the first screen reads the rest.
+TEST_F(AddDepYearTest, ThePickerOpensOnTheFirstRowsOfItsList)
+{
+    fill::Options o;
+    o.seed = 5;
+    o.chapters = 4;
+    o.budgetRows = 30;
+    o.beneficiaries = 20;
+    o.expenses = 600;
+    o.transfers = 4;
+    o.paymentOrders = 120;
+    fill::FillYear(DM->LURDO, o);
+    rows::Exec(QStringLiteral("UPDATE DEPENSE SET DATE_DEPENSE = NULL WHERE MOD(ID_DEPENSE, 53) = 0"));
+    DM->CommitWork();
+
+    // Without lines on the document, the list's first rows of a kind or all.
+    TPickerStore store;
+    for (const picker::Mode mode : {picker::Mode::Commitment, picker::Mode::PaymentOrder})
+        for (const std::optional<ExpenseKind> kind :
+             {std::optional<ExpenseKind>(), std::optional(ExpenseKind::Invoice), std::optional(ExpenseKind::Mission)}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(toDb(mode)).arg(kind ? toDb(*kind) : -1).toStdString());
+            const TListingRows whole = store.ListRows(mode, std::nullopt, TSqlCondition());
+            const int kindColumn = int(whole.names.indexOf(QStringLiteral("TYPE_DEPENSE")));
+            std::vector<std::vector<db::Value>> listed;
+            for (const auto& row : whole.rows)
+                if (!kind || db::toInt(row[size_t(kindColumn)]) == toDb(*kind))
+                    listed.push_back(row);
+            ASSERT_GT(listed.size(), 20u);
+            for (const int count : {0, 20, int(listed.size()) + 1}) {
+                const TPickerStore::TFirstRows first = store.FirstRows(mode, -1, kind, count);
+                EXPECT_EQ(first.total, int(listed.size()));
+                EXPECT_EQ(first.rows.names, whole.names);
+                ASSERT_EQ(first.rows.rows.size(), std::min(size_t(count), listed.size()));
+                for (size_t r = 0; r < first.rows.rows.size(); ++r)
+                    ASSERT_TRUE(first.rows.rows[r] == listed[r]) << "row " << r;
+            }
+        }
+
+    // From a sheet with two invoices: the first screen lists invoices only,
+    // without the sheet's own, and counts them all. A third invoice of their
+    // budget line is the one added.
+    const qint64 sheet = NewSheet();
+    const qint64 line = rows::Scalar(QStringLiteral("SELECT MIN(ID_FNM) FROM DEPENSE"));
+    const qint64 ben = rows::Scalar(QStringLiteral("SELECT MIN(ID_BEN) FROM BENEF"));
+    const auto invoice = [&] {
+        return rows::Expense(ExpenseKind::Invoice, line, ben, Money("10"), QString(), QDate(2024, 12, 31));
+    };
+    const QList<qint64> invoices{invoice(), invoice()};
+    const qint64 added = invoice();
+    const qint64 older = rows::Expense(ExpenseKind::Invoice, line, ben, Money("10"), QString(), QDate(2024, 1, 2));
+    Write([&] {
+        for (qint64 e : invoices)
+            sheets.AddExpenseLine(sheet, e, Money("1"));
+    });
+    QueryTableModel all;
+    {
+        TListingRows whole = store.ListRows(picker::Mode::Commitment, std::nullopt, TSqlCondition());
+        all.setRows(whole.names, std::move(whole.rows));
+        all.setFilter([&](const QueryRow& r) {
+            const picker::Expense e = TPickerStore::ExpenseOf(r);
+            return e.kind == ExpenseKind::Invoice && !invoices.contains(e.id);
+        });
+    }
+    const QList<qint64> listed = ShownIds(all);
+    DecisionCommit = 0;
+    auto frm = Open("E", sheet);
+    QueryTableModel& m = *frm->Expenses();
+    ASSERT_GT(m.rowsToCome(), 0);
+    ASSERT_GE(m.rowCount(), 100);
+    EXPECT_EQ(ShownIds(m), listed.mid(0, m.rowCount()));
+    EXPECT_EQ(frm->stBar->Panel(3), QString::number(listed.size()));
+    frm->MoveSelectedLine(0, 1);
+    EXPECT_EQ(frm->SelectedExpenseIds(), (QList<qint64>{invoices[1], invoices[0]}));
+    EXPECT_GT(m.rowsToCome(), 0);
+
+    // An expense added leaves the first screen and the count, and comes back
+    // once its line is removed: the first screen is read again each time.
+    QList<qint64> withoutAdded = listed;
+    withoutAdded.removeOne(added);
+    ASSERT_GE(m.findRow({db::Value(added)}), 0);
+    m.setCurrentRow(m.findRow({db::Value(added)}));
+    frm->btnAdd->click();
+    ASSERT_EQ(frm->SelectedExpenseIds().last(), added) << messages->texts().join(" | ").toStdString();
+    EXPECT_GT(m.rowsToCome(), 0);
+    EXPECT_EQ(ShownIds(m), withoutAdded.mid(0, m.rowCount()));
+    EXPECT_EQ(frm->stBar->Panel(3), QString::number(withoutAdded.size()));
+    frm->grdDepToDo->setCurrentCell(2, 0);
+    frm->btnRetire->click();
+    EXPECT_EQ(frm->SelectedExpenseIds(), (QList<qint64>{invoices[1], invoices[0]}));
+    EXPECT_GT(m.rowsToCome(), 0);
+    EXPECT_EQ(ShownIds(m), listed.mid(0, m.rowCount()));
+    EXPECT_EQ(frm->stBar->Panel(3), QString::number(listed.size()));
+
+    ASSERT_LT(m.findRow({db::Value(older)}), 0);
+    frm->close();
+
+    // Searching, printing and adding an expense past the first screen read
+    // the rest of the list.
+    const std::pair<const char*, std::function<void(TfrmAddDep&)>> needs[] = {
+        {"search", [&](TfrmAddDep& picker) { EXPECT_TRUE(picker.Expenses()->locate({db::Value(listed.last())})); }},
+        {"print", [&](TfrmAddDep& picker) { EXPECT_EQ(picker.PrintedRows().rows.size(), size_t(listed.size())); }},
+        {"add", [&](TfrmAddDep& picker) { EXPECT_TRUE(picker.AddExpense(older)); }},
+    };
+    for (const auto& [what, need] : needs) {
+        SCOPED_TRACE(what);
+        auto picker = Open("E", sheet);
+        ASSERT_GT(picker->Expenses()->rowsToCome(), 0);
+        need(*picker);
+        EXPECT_EQ(picker->Expenses()->rowsToCome(), 0);
+        QList<qint64> shown = listed;
+        if (picker->SelectedExpenseIds().contains(older))
+            shown.removeOne(older);
+        EXPECT_EQ(ShownIds(*picker->Expenses()), shown);
+        EXPECT_EQ(picker->stBar->Panel(3), QString::number(shown.size()));
+        picker->close();
+    }
+    EXPECT_TRUE(CommittedLines(QStringLiteral("DET_ENG"), QStringLiteral("ID_ENG"), sheet).join(' ').contains(
+        QString::number(older)));
 }
