@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QItemSelectionModel>
 #include <QScrollBar>
 #include <QStyle>
@@ -527,6 +528,7 @@ void QueryTableModel::attachView(QTableView* view)
     view->horizontalHeader()->setSortIndicatorShown(m_sortingEnabled);
     connect(view->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int section) { onHeaderClicked(section); });
+    view->installEventFilter(this);
     connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& now, const QModelIndex&) {
                 if (m_syncing || !now.isValid())
@@ -537,6 +539,18 @@ void QueryTableModel::attachView(QTableView* view)
                 }
             });
     syncViewCurrent();
+}
+
+bool QueryTableModel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view && event->type() == QEvent::KeyPress && rowsToCome() > 0) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // The view then moves to the last row of the whole list, not of the
+        // rows read so far.
+        if (key->key() == Qt::Key_End && (key->modifiers() & Qt::ControlModifier))
+            RunGuarded([this] { completeRows(); });
+    }
+    return TShownRowsProxy::eventFilter(watched, event);
 }
 
 void QueryTableModel::onHeaderClicked(int section)

@@ -245,9 +245,13 @@ TEST_F(ListEngTest, TheFirstScreenBeginsTheWholeListAndWhatNeedsEveryRowReadsThe
                                             {db::Value(lastLine), db::Value(QStringLiteral("9999"))}));
          }},
         {"print", [](TfrmListEng& frm) { TfrmRptListEng().UseListing(*frm.Rows()); }},
-        {"end", [](TfrmListEng& frm) {
+        {"scroll", [](TfrmListEng& frm) {
              frm.grdFE->scrollToBottom();
              QCoreApplication::processEvents();
+         }},
+        {"end", [&](TfrmListEng& frm) {
+             QTest::keyClick(frm.grdFE, Qt::Key_End, Qt::ControlModifier);
+             EXPECT_EQ(deletable, frm.Rows()->current().asInt(QStringLiteral("ID_ENG")));
          }},
     };
     for (const auto& [what, need] : needs) {
