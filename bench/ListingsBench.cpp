@@ -7,7 +7,8 @@
 // their first screen alone (ReadFirst/) and the rest of the year when it is
 // needed: Open/expenses and Open/sheets are that first screen, and the sort,
 // filter, search and print benchmarks start from the whole list read.
-// Fetch/ is the engine's own fetch of the rows a listing's Read/ reads.
+// Fetch/ is the engine's own fetch of the rows a listing's Read/ reads;
+// End/ is Ctrl+End on the first screen: the whole list read and shown.
 // Targets: a listing's first screen shows in under 300 ms from the click and
 // it opens whole in under 1 s; the commitment listing's first screen within
 // three times the expense listing's; a whole list read within 1.2 times the
@@ -39,6 +40,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QTableView>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -74,6 +76,28 @@ void Open(benchmark::State& state)
         frm.reset();
         state.ResumeTiming();
     }
+}
+
+// Ctrl+End on a listing opened on its first screen: the rest of the list
+// read and shown, the last row current.
+template <class Window>
+void End(benchmark::State& state)
+{
+    int rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto frm = std::make_unique<Window>();
+        frm->show();
+        state.ResumeTiming();
+        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+        QApplication::sendEvent(frm->grid(), &end);
+        rows = frm->Rows()->currentRow() + 1;
+        state.PauseTiming();
+        frm->close();
+        frm.reset();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = rows;
 }
 
 template <class Window>
@@ -400,6 +424,8 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("Open/expenses", Open<TfrmListDep>)->Unit(ms);
     benchmark::RegisterBenchmark("Open/orders", Open<TfrmListMdt>)->Unit(ms);
     benchmark::RegisterBenchmark("Open/sheets", Open<TfrmListEng>)->Unit(ms);
+    benchmark::RegisterBenchmark("End/expenses", End<TfrmListDep>)->Unit(ms);
+    benchmark::RegisterBenchmark("End/sheets", End<TfrmListEng>)->Unit(ms);
     benchmark::RegisterBenchmark("Sort/expenses/beneficiary", [](benchmark::State& s) { Sort<TfrmListDep>(s, 4); })->Unit(ms);
     benchmark::RegisterBenchmark("Sort/expenses/amount", [](benchmark::State& s) { Sort<TfrmListDep>(s, 3); })->Unit(ms);
     benchmark::RegisterBenchmark("Sort/orders/amount", [](benchmark::State& s) { Sort<TfrmListMdt>(s, 2); })->Unit(ms);
