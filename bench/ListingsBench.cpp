@@ -3,12 +3,16 @@
 // and searching the rows shown, and preparing each printed listing whole.
 // Click/* measures what the user waits for: from the click on the main menu's
 // item to the listing's grid painted with its rows (first_screen_ms) and
-// nothing left to do (still_ms). The expense listing reads its first screen
-// alone (ReadFirst/expenses) and the rest of the year when it is needed:
-// Open/expenses is that first screen, and the sort, filter, search and print
-// benchmarks start from the whole list read.
+// nothing left to do (still_ms). The expense and commitment listings read
+// their first screen alone (ReadFirst/) and the rest of the year when it is
+// needed: Open/expenses and Open/sheets are that first screen, and the sort,
+// filter, search and print benchmarks start from the whole list read.
+// Fetch/ is the engine's own fetch of the rows a listing's Read/ reads;
+// End/ is Ctrl+End on the first screen: the whole list read and shown.
 // Targets: a listing's first screen shows in under 300 ms from the click and
-// it opens whole in under 1 s; sort, filter and search answer in under
+// it opens whole in under 1 s; the commitment listing's first screen within
+// three times the expense listing's; a whole list read within 1.2 times the
+// engine's fetch of its rows; sort, filter and search answer in under
 // 200 ms; a whole printed listing is prepared in under 2 s.
 //
 // The per-row forms the listings replaced (a balance query and an expense
@@ -36,11 +40,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QTableView>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -69,6 +76,28 @@ void Open(benchmark::State& state)
         frm.reset();
         state.ResumeTiming();
     }
+}
+
+// Ctrl+End on a listing opened on its first screen: the rest of the list
+// read and shown, the last row current.
+template <class Window>
+void End(benchmark::State& state)
+{
+    int rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto frm = std::make_unique<Window>();
+        frm->show();
+        state.ResumeTiming();
+        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+        QApplication::sendEvent(frm->grid(), &end);
+        rows = frm->Rows()->currentRow() + 1;
+        state.PauseTiming();
+        frm->close();
+        frm.reset();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = rows;
 }
 
 template <class Window>
@@ -161,11 +190,73 @@ void ReadOrders(benchmark::State& state)
         benchmark::DoNotOptimize(listing.Read().rows.size());
 }
 
+// The engine's own fetch of the rows a listing reads: the statements its
+// Read() runs, each opened and fetched whole into memory, nothing joined,
+// sorted or computed. A listing's Read/ against its Fetch/ is what the
+// program adds to the engine. `bind` binds the parameters of a statement
+// that has some.
+void Fetch(benchmark::State& state, const QStringList& sqls, const std::function<void(db::Query&)>& bind = nullptr)
+{
+    std::vector<std::unique_ptr<db::Query>> statements;
+    for (const QString& sql : sqls)
+        statements.push_back(std::make_unique<db::Query>(DM->LURDO, sql));
+    for (auto _ : state) {
+        size_t rows = 0;
+        for (const std::unique_ptr<db::Query>& q : statements) {
+            if (bind && !q->paramNames().isEmpty())
+                bind(*q);
+            q->open();
+            rows += size_t(q->rowCount());
+            q->close();
+        }
+        benchmark::DoNotOptimize(rows);
+    }
+}
+
+void FetchSheets(benchmark::State& state)
+{
+    Fetch(state, {QStringLiteral("SELECT ID_FNM, ID_ENG, NO_ENG, DATE_ENG, MONTANT, NO_VISA, STATUT, DATE_VISA, OBJET, "
+                                 "ORIGINE, ID_ORIGINE FROM ENT_ENG"),
+                  QStringLiteral("SELECT ID_FNM, CHAP, ART, PAR FROM FNM")});
+}
+
+void FetchExpenses(benchmark::State& state)
+{
+    Fetch(state,
+          {QStringLiteral("SELECT ID_FNM, CHAP, ART, PAR FROM FNM"), QStringLiteral("SELECT ID_BEN, NOM FROM BENEF"),
+           QStringLiteral("SELECT D.ID_DETAIL, M.ID_MDT, M.NO_MDT, M.DATE_MDT FROM DET_MDT D "
+                          "LEFT JOIN ENT_MDT M ON M.ID_MDT=D.ID_MDT"),
+           QStringLiteral("SELECT D.ID_DETAIL, E.ID_ENG, E.NO_ENG, E.DATE_ENG, "
+                          "IIF(EXISTS (SELECT 1 FROM ENT_ENG C WHERE C.ID_ORIGINE=D.ID_ENG AND C.OBJET=:ECONOMY "
+                          "AND C.ORIGINE=:CANCELLATION), 1, 0) AS CANCELLED "
+                          "FROM DET_ENG D LEFT JOIN ENT_ENG E ON E.ID_ENG=D.ID_ENG WHERE D.OBJET=:EXPENSE_LINE"),
+           QStringLiteral("SELECT ID_DEPENSE, TYPE_DEPENSE, NO_DEPENSE, DATE_DEPENSE, ID_FNM, ID_BEN, MONTANT, OBJET "
+                          "FROM DEPENSE WHERE (:KIND = -1 OR TYPE_DEPENSE = :KIND)")},
+          [](db::Query& q) {
+              if (q.paramNames().contains(QStringLiteral("KIND"))) {
+                  q.setParam(QStringLiteral("KIND"), -1);
+                  return;
+              }
+              q.setParam(QStringLiteral("ECONOMY"), toDb(SheetObject::Economy));
+              q.setParam(QStringLiteral("CANCELLATION"), toDb(SheetOrigin::Cancellation));
+              q.setParam(QStringLiteral("EXPENSE_LINE"), toDb(LineObject::Expense));
+          });
+}
+
 void ReadSheets(benchmark::State& state)
 {
     TCommitmentListing listing;
     for (auto _ : state)
         benchmark::DoNotOptimize(listing.Read().rows.size());
+}
+
+void ReadFirstSheets(benchmark::State& state)
+{
+    TCommitmentListing listing;
+    size_t rows = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rows = listing.ReadFirst(100).rows.rows.size());
+    state.counters["rows"] = double(rows);
 }
 
 void FilterExpenses(benchmark::State& state)
@@ -317,10 +408,13 @@ int main(int argc, char** argv)
     busiestBeneficiary = busiest.asInt(QStringLiteral("ID_BEN"));
 
     const auto ms = benchmark::kMillisecond;
+    benchmark::RegisterBenchmark("Fetch/expenses", FetchExpenses)->Unit(ms);
     benchmark::RegisterBenchmark("Read/expenses", ReadExpenses)->Unit(ms);
     benchmark::RegisterBenchmark("ReadFirst/expenses", ReadFirstExpenses)->Unit(ms);
     benchmark::RegisterBenchmark("Read/orders", ReadOrders)->Unit(ms);
+    benchmark::RegisterBenchmark("Fetch/sheets", FetchSheets)->Unit(ms);
     benchmark::RegisterBenchmark("Read/sheets", ReadSheets)->Unit(ms);
+    benchmark::RegisterBenchmark("ReadFirst/sheets", ReadFirstSheets)->Unit(ms);
     benchmark::RegisterBenchmark("Click/expenses", [](benchmark::State& s) { Click(s, &TfrmKivMain::mnListingDep); })
         ->Unit(ms)->UseManualTime();
     benchmark::RegisterBenchmark("Click/orders", [](benchmark::State& s) { Click(s, &TfrmKivMain::mnListMdt); })
@@ -330,6 +424,8 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("Open/expenses", Open<TfrmListDep>)->Unit(ms);
     benchmark::RegisterBenchmark("Open/orders", Open<TfrmListMdt>)->Unit(ms);
     benchmark::RegisterBenchmark("Open/sheets", Open<TfrmListEng>)->Unit(ms);
+    benchmark::RegisterBenchmark("End/expenses", End<TfrmListDep>)->Unit(ms);
+    benchmark::RegisterBenchmark("End/sheets", End<TfrmListEng>)->Unit(ms);
     benchmark::RegisterBenchmark("Sort/expenses/beneficiary", [](benchmark::State& s) { Sort<TfrmListDep>(s, 4); })->Unit(ms);
     benchmark::RegisterBenchmark("Sort/expenses/amount", [](benchmark::State& s) { Sort<TfrmListDep>(s, 3); })->Unit(ms);
     benchmark::RegisterBenchmark("Sort/orders/amount", [](benchmark::State& s) { Sort<TfrmListMdt>(s, 2); })->Unit(ms);

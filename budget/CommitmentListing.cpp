@@ -11,8 +11,29 @@
 #include <QHash>
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
+
+// The columns of a sheet as the listing reads them, then those it adds.
+const QStringList kSheetColumns{QStringLiteral("ID_FNM"), QStringLiteral("ID_ENG"), QStringLiteral("NO_ENG"),
+                                QStringLiteral("DATE_ENG"), QStringLiteral("MONTANT"), QStringLiteral("NO_VISA"),
+                                QStringLiteral("STATUT"), QStringLiteral("DATE_VISA"), QStringLiteral("OBJET"),
+                                QStringLiteral("ORIGINE"), QStringLiteral("ID_ORIGINE")};
+const QStringList kAddedColumns{QStringLiteral("CHAP"), QStringLiteral("ART"), QStringLiteral("PAR"),
+                                QStringLiteral("OLD_SOLDE"), QStringLiteral("NEW_SOLDE"), QStringLiteral("IMPUT")};
+enum { cFnm, cId, cNo, cDate, cAmount, cVisa, cStatut, cDateVisa, cObjet, cOrigine, cIdOrigine, cChap, cArt, cPar,
+       cOld, cNew, cImput, cColumns };
+
+// How many budget lines one statement of the first screen reads the sheets of.
+constexpr int kLinesPerRead = 16;
+
+// The statement that reads the sheets' columns, `condition` after it.
+QString SelectSheets(const QString& condition = QString())
+{
+    return QStringLiteral("SELECT ") + kSheetColumns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ENT_ENG")
+           + condition;
+}
 
 // Orders two stored texts as the engine does for ORDER BY: NULL first, then
 // code by code, trailing blanks ignored.
@@ -28,6 +49,170 @@ int CompareText(const db::Value& a, const db::Value& b)
 SheetObject ObjectOf(const db::Value& objet)
 {
     return db::isNull(objet) ? SheetObject::Expense : fromDb<SheetObject>(db::toInt(objet));
+}
+
+// The budget lines the sheets stand on, each at a place of its own: its key,
+// chapter, article, paragraph and label, and its rank in the listing's order
+// of lines. Place 0 holds the sheets without a line; a sheet on a line no
+// longer stored has a place of its own, without chapter, article or
+// paragraph, like place 0.
+class TLines {
+public:
+    static constexpr int NoLine = 0;
+    struct Line {
+        qint64 key = -1;
+        db::Value chap, art, par;
+        QString label;
+        int rank = 0;
+    };
+
+    // From the rows of "SELECT ID_FNM, CHAP, ART, PAR FROM FNM"; a key
+    // stored twice is the last row's line.
+    explicit TLines(const std::vector<std::vector<db::Value>>& stored)
+    {
+        m_lines.reserve(stored.size() + 1);
+        m_lines.push_back(Line{-1, {}, {}, {}, BudgetLineLabel(QString(), QString(), QString())});
+        m_places.reserve(qsizetype(stored.size()));
+        for (const std::vector<db::Value>& r : stored) {
+            Line line{db::toInt(r[0]), r[1], r[2], r[3],
+                      BudgetLineLabel(db::toText(r[1]).trimmed(), db::toText(r[2]).trimmed(),
+                                      db::toText(r[3]).trimmed())};
+            const auto found = m_places.constFind(line.key);
+            if (found != m_places.constEnd()) {
+                m_lines[size_t(*found)] = std::move(line);
+                continue;
+            }
+            m_places.insert(line.key, int(m_lines.size()));
+            m_lines.push_back(std::move(line));
+        }
+    }
+
+    // The place of a sheet's ID_FNM.
+    int PlaceOf(const db::Value& idFnm)
+    {
+        if (db::isNull(idFnm))
+            return NoLine;
+        const qint64 key = db::toInt(idFnm);
+        const auto found = m_places.constFind(key);
+        if (found != m_places.constEnd())
+            return *found;
+        const int place = int(m_lines.size());
+        m_places.insert(key, place);
+        Line gone = m_lines[NoLine];
+        gone.key = key;
+        m_lines.push_back(std::move(gone));
+        return place;
+    }
+
+    // Ranks the places in the order chapter, article, paragraph (NULL
+    // first), equal keys equal ranks; once every place is known.
+    void Order()
+    {
+        std::vector<int> order(m_lines.size());
+        std::iota(order.begin(), order.end(), 0);
+        const auto compare = [this](int a, int b) {
+            const Line &x = m_lines[size_t(a)], &y = m_lines[size_t(b)];
+            if (const int c = CompareText(x.chap, y.chap))
+                return c;
+            if (const int c = CompareText(x.art, y.art))
+                return c;
+            return CompareText(x.par, y.par);
+        };
+        std::sort(order.begin(), order.end(), [&](int a, int b) { return compare(a, b) < 0; });
+        int rank = 0;
+        for (size_t i = 0; i < order.size(); ++i) {
+            if (i > 0 && compare(order[i - 1], order[i]) != 0)
+                ++rank;
+            m_lines[size_t(order[i])].rank = rank;
+        }
+    }
+
+    const Line& at(int place) const { return m_lines[size_t(place)]; }
+    int count() const { return int(m_lines.size()); }
+
+private:
+    std::vector<Line> m_lines;
+    QHash<qint64, int> m_places;
+};
+
+// The listing's rows of `sheets` (rows of kSheetColumns), in its order
+// (chapter, article, paragraph, number, key) with their lines' columns and
+// balances. Every sheet of a line the sheets stand on must be among them: a
+// balance runs through all of its line's sheets.
+//
+// The old balance of a sheet: the shares of the line's sheets numbered before
+// it, the numbers compared as stored text (BudgetQueries::
+// CommitmentBalanceBefore). A sheet's share is its absolute amount, a credit
+// when it is not an expense sheet, a commitment when it is (a NULL OBJET
+// too); sheets without a number or an amount take no part, and a sheet
+// without a line or a number has no balance before it.
+std::vector<std::vector<db::Value>> Listed(std::vector<std::vector<db::Value>> sheets, TLines& lines)
+{
+    // What orders a sheet, read once: the comparisons never convert a value.
+    struct Key {
+        int rank = 0;
+        int place = 0;
+        bool numbered = false;
+        criteria::StoredTextKey number;
+        qint64 id = 0;
+        size_t row = 0;
+    };
+    std::vector<Key> keys;
+    keys.reserve(sheets.size());
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        const std::vector<db::Value>& r = sheets[i];
+        keys.push_back(Key{0, lines.PlaceOf(r[cFnm]), !db::isNull(r[cNo]), criteria::StoredTextKey(r[cNo]),
+                           db::toInt(r[cId]), i});
+    }
+    lines.Order();
+    for (Key& k : keys)
+        k.rank = lines.at(k.place).rank;
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.rank != b.rank)
+            return a.rank < b.rank;
+        if (a.numbered != b.numbered)
+            return !a.numbered;
+        if (a.numbered)
+            if (const int order = a.number.compare(b.number))
+                return order < 0;
+        return a.id < b.id;
+    });
+
+    // In this order a line's numbers come in order: its balance runs on, a
+    // number shared by several sheets counted once they have all passed.
+    struct Running {
+        Currency before, same;
+        criteria::StoredTextKey number;
+        bool started = false;
+    };
+    std::vector<Running> running(size_t(lines.count()));
+    std::vector<std::vector<db::Value>> out;
+    out.reserve(sheets.size());
+    for (const Key& k : keys) {
+        std::vector<db::Value> row = std::move(sheets[k.row]);
+        Currency before;
+        if (k.place != TLines::NoLine && k.numbered) {
+            Running& line = running[size_t(k.place)];
+            if (!line.started || k.number.compare(line.number) != 0) {
+                line.before += line.same;
+                line.same = Currency();
+                line.number = k.number;
+                line.started = true;
+            }
+            before = line.before;
+            if (!db::isNull(row[cAmount])) {
+                const Currency amount = db::toCurrency(row[cAmount]).abs();
+                line.same += ObjectOf(row[cObjet]) != SheetObject::Expense ? amount : -amount;
+            }
+        }
+        const Currency after = BudgetQueries::CommitmentBalanceAfter(before, ObjectOf(row[cObjet]),
+                                                                     db::toCurrency(row[cAmount]));
+        const TLines::Line& line = lines.at(k.place);
+        row.reserve(cColumns);
+        row.insert(row.end(), {line.chap, line.art, line.par, before, after, line.label});
+        out.push_back(std::move(row));
+    }
+    return out;
 }
 
 } // namespace
@@ -67,107 +252,97 @@ QHash<qint64, QString> TCommitmentListing::LastNumbers(const TListingRows& rows)
     return last;
 }
 
+std::vector<std::vector<db::Value>> TCommitmentListing::ReadLines()
+{
+    db::Query& l = KeptStatement(m_lines, QStringLiteral("SELECT ID_FNM, CHAP, ART, PAR FROM FNM"));
+    l.open();
+    std::vector<std::vector<db::Value>> lines = l.takeRows();
+    l.close();
+    return lines;
+}
+
 TListingRows TCommitmentListing::Read()
 {
     // The sheets and the budget lines are read as stored; the order and the
     // balances are made here: the engine would sort the whole rows three
     // times for them (the listing's order and the two running sums).
-    db::Query& q = KeptStatement(m_read, QStringLiteral("SELECT ID_FNM, ID_ENG, NO_ENG, DATE_ENG, MONTANT, NO_VISA, "
-                                                        "STATUT, DATE_VISA, OBJET, ORIGINE, ID_ORIGINE FROM ENT_ENG"));
-    db::Query& l = KeptStatement(m_lines, QStringLiteral("SELECT ID_FNM, CHAP, ART, PAR FROM FNM"));
+    TLines lines(ReadLines());
+    db::Query& q = KeptStatement(m_read, SelectSheets());
+    q.setRowRoom(int(kAddedColumns.size()));
     q.open();
-    l.open();
-    struct Line {
-        db::Value chap, art, par;
-        QString label;
-    };
-    QHash<qint64, Line> lines;
-    lines.reserve(l.rowCount());
-    for (const std::vector<db::Value>& r : l.rows())
-        lines.insert(db::toInt(r[0]), Line{r[1], r[2], r[3],
-                                           BudgetLineLabel(db::toText(r[1]).trimmed(), db::toText(r[2]).trimmed(),
-                                                           db::toText(r[3]).trimmed())});
-    l.close();
-
-    enum { cFnm, cId, cNo, cDate, cAmount, cVisa, cStatut, cDateVisa, cObjet, cOrigine, cIdOrigine, cChap, cArt, cPar,
-           cOld, cNew, cImput };
-    const std::vector<std::vector<db::Value>>& stored = q.rows();
-    std::vector<std::vector<db::Value>> rows;
-    rows.reserve(stored.size());
-    const Line noLine{db::Value(), db::Value(), db::Value(), BudgetLineLabel(QString(), QString(), QString())};
-    for (const std::vector<db::Value>& r : stored) {
-        std::vector<db::Value> row;
-        row.reserve(cImput + 1);
-        row.insert(row.end(), r.begin(), r.end());
-        const auto line = db::isNull(r[cFnm]) ? lines.constEnd() : lines.constFind(db::toInt(r[cFnm]));
-        const Line& of = line != lines.constEnd() ? *line : noLine;
-        row.insert(row.end(), {of.chap, of.art, of.par, Currency(), db::Value(), of.label});
-        rows.push_back(std::move(row));
-    }
-    QStringList names = q.columnNames();
-    names << QStringLiteral("CHAP") << QStringLiteral("ART") << QStringLiteral("PAR") << QStringLiteral("OLD_SOLDE")
-          << QStringLiteral("NEW_SOLDE") << QStringLiteral("IMPUT");
+    std::vector<std::vector<db::Value>> sheets = q.takeRows();
     q.close();
+    return TListingRows{kSheetColumns + kAddedColumns, Listed(std::move(sheets), lines)};
+}
 
-    // The old balance of a sheet: the shares of the line's sheets numbered
-    // before it, the numbers compared as stored text (BudgetQueries::
-    // CommitmentBalanceBefore). A sheet's share is its absolute amount, a
-    // credit when it is not an expense sheet, a commitment when it is (a NULL
-    // OBJET too); sheets without a number or an amount take no part, and a sheet
-    // without a line or a number has no balance before it.
-    auto share = [](const std::vector<db::Value>& r) {
-        if (db::isNull(r[cNo]) || db::isNull(r[cAmount]))
-            return Currency();
-        const Currency amount = db::toCurrency(r[cAmount]).abs();
-        return ObjectOf(r[cObjet]) != SheetObject::Expense ? amount : -amount;
-    };
-    std::vector<size_t> numbered;
-    numbered.reserve(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (!db::isNull(rows[i][cFnm]) && !db::isNull(rows[i][cNo]))
-            numbered.push_back(i);
-    std::sort(numbered.begin(), numbered.end(), [&](size_t a, size_t b) {
-        const qint64 la = db::toInt(rows[a][cFnm]), lb = db::toInt(rows[b][cFnm]);
-        if (la != lb)
-            return la < lb;
-        return CompareText(rows[a][cNo], rows[b][cNo]) < 0;
-    });
-    for (size_t first = 0; first < numbered.size();) {
-        // One budget line: its numbers in order, a number shared by several
-        // sheets counted once they have all passed.
-        const qint64 line = db::toInt(rows[numbered[first]][cFnm]);
-        Currency running;
-        size_t i = first;
-        while (i < numbered.size() && db::toInt(rows[numbered[i]][cFnm]) == line) {
-            size_t j = i;
-            Currency same;
-            while (j < numbered.size() && db::toInt(rows[numbered[j]][cFnm]) == line
-                   && CompareText(rows[numbered[j]][cNo], rows[numbered[i]][cNo]) == 0) {
-                rows[numbered[j]][cOld] = running;
-                same += share(rows[numbered[j]]);
-                ++j;
-            }
-            running += same;
-            i = j;
-        }
-        first = i;
+TFirstRows TCommitmentListing::ReadFirst(int count)
+{
+    // How many sheets each line holds, and the year's count.
+    TLines lines(ReadLines());
+    db::Query& c = KeptStatement(m_counts, QStringLiteral("SELECT ID_FNM, COUNT(*) FROM ENT_ENG GROUP BY ID_FNM"));
+    c.open();
+    std::vector<int> held;
+    TFirstRows first;
+    for (const std::vector<db::Value>& r : c.rows()) {
+        const size_t place = size_t(lines.PlaceOf(r[0]));
+        held.resize(std::max(held.size(), place + 1));
+        held[place] += int(db::toInt(r[1]));
+        first.total += int(db::toInt(r[1]));
     }
-    for (std::vector<db::Value>& row : rows)
-        row[cNew] = BudgetQueries::CommitmentBalanceAfter(db::toCurrency(row[cOld]), ObjectOf(row[cObjet]),
-                                                          db::toCurrency(row[cAmount]));
+    c.close();
+    held.resize(size_t(lines.count()));
+    lines.Order();
 
-    // Chapter, article, paragraph, number, key.
-    std::sort(rows.begin(), rows.end(), [](const std::vector<db::Value>& a, const std::vector<db::Value>& b) {
-        for (int c : {int(cChap), int(cArt), int(cPar), int(cNo)})
-            if (const int order = CompareText(a[size_t(c)], b[size_t(c)]))
-                return order < 0;
-        return db::toInt(a[cId]) < db::toInt(b[cId]);
-    });
+    // The lines in the listing's order, the lines of one rank together,
+    // until they hold `count` sheets.
+    std::vector<int> order;
+    for (int place = 0; place < lines.count(); ++place)
+        if (held[size_t(place)] > 0)
+            order.push_back(place);
+    std::sort(order.begin(), order.end(),
+              [&lines](int a, int b) { return lines.at(a).rank < lines.at(b).rank; });
+    std::vector<int> taken;
+    int rows = 0;
+    for (int place : order) {
+        if (rows >= count && (taken.empty() || lines.at(place).rank != lines.at(taken.back()).rank))
+            break;
+        taken.push_back(place);
+        rows += held[size_t(place)];
+    }
 
-    TListingRows out;
-    out.names = std::move(names);
-    out.rows = std::move(rows);
-    return out;
+    // Their sheets, by the index on the sheets' lines.
+    std::vector<std::vector<db::Value>> sheets;
+    sheets.reserve(size_t(rows));
+    const auto fetch = [&sheets](db::Query& q) {
+        q.setRowRoom(int(kAddedColumns.size()));
+        q.open();
+        for (std::vector<db::Value>& r : q.takeRows())
+            sheets.push_back(std::move(r));
+        q.close();
+    };
+    std::vector<qint64> keys;
+    for (int place : taken) {
+        if (place == TLines::NoLine)
+            fetch(KeptStatement(m_firstUnlined, SelectSheets(QStringLiteral(" WHERE ID_FNM IS NULL"))));
+        else
+            keys.push_back(lines.at(place).key);
+    }
+    if (!keys.empty()) {
+        QStringList params;
+        for (int i = 0; i < kLinesPerRead; ++i)
+            params << QStringLiteral(":LINE%1").arg(i);
+        db::Query& q = KeptStatement(m_firstLines, SelectSheets(QStringLiteral(" WHERE ID_FNM IN (")
+                                                                + params.join(QStringLiteral(", ")) + QLatin1Char(')')));
+        for (size_t from = 0; from < keys.size(); from += kLinesPerRead) {
+            // The last read repeats its first line where it has fewer lines.
+            const size_t lineCount = std::min(keys.size() - from, size_t(kLinesPerRead));
+            for (size_t i = 0; i < size_t(kLinesPerRead); ++i)
+                q.setParam(QStringLiteral("LINE%1").arg(i), keys[from + (i < lineCount ? i : 0)]);
+            fetch(q);
+        }
+    }
+    first.rows = TListingRows{kSheetColumns + kAddedColumns, Listed(std::move(sheets), lines)};
+    return first;
 }
 
 TRowFilter TCommitmentListing::RowFilter(const TCommitmentCriteria& f, const QString& chapter)

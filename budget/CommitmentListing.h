@@ -41,6 +41,13 @@ public:
     // ORIGINE, ID_ORIGINE, CHAP, ART, PAR, OLD_SOLDE, NEW_SOLDE and IMPUT
     // (the budget line's label).
     TListingRows Read();
+    // The first rows of Read(), in the same columns and order: at least
+    // `count` of them (all when the year holds fewer), every sheet of each
+    // budget line they reach (so that each has its balances, and the last
+    // number of its line is among them), and how many rows Read() holds. The
+    // sheets are counted by line, and those of the first lines alone read by
+    // the index on the sheets' lines.
+    TFirstRows ReadFirst(int count);
 
     // What the listing window reads of a row of Read().
     struct Row {
@@ -75,5 +82,8 @@ public:
     static qint64 FindBudgetLine(const QString& chap, const QString& art, const QString& par);
 
 private:
-    std::unique_ptr<db::Query> m_read, m_lines;
+    // The budget lines as stored: ID_FNM, CHAP, ART, PAR.
+    std::vector<std::vector<db::Value>> ReadLines();
+
+    std::unique_ptr<db::Query> m_read, m_lines, m_counts, m_firstLines, m_firstUnlined;
 };

@@ -131,17 +131,27 @@ void TfrmListEng::FormShow()
     m_canWrite = CanWrite(MenuItem::mnEng_List, CurrentUserId);
     m_filter = TCommitmentCriteria::Reset();
     CancelFilter();
-    ReadSheets();
+    // The first screen shows at once; the rest of the year's sheets is read
+    // when the user scrolls past it, sorts, filters (by criteria or by
+    // chapter), searches or prints.
+    TFirstRows first = m_listing.ReadFirst(FirstScreenRows());
+    m_lastNumber = TCommitmentListing::LastNumbers(first.rows);
+    ShowFirstRows(std::move(first), [this] { return ReadWhole(); });
     TListingRows chapters = TNomenclatureStore().ReadChapters();
     m_chapters->setRows(chapters.names, std::move(chapters.rows));
 }
 
-void TfrmListEng::ReadSheets()
+TListingRows TfrmListEng::ReadWhole()
 {
     TListingRows rows = m_listing.Read();
     // The last number of each line, as the database orders numbers.
     m_lastNumber = TCommitmentListing::LastNumbers(rows);
-    ShowRows(std::move(rows));
+    return rows;
+}
+
+void TfrmListEng::ReadSheets()
+{
+    ShowRows(ReadWhole());
     ShowFiltered();
 }
 

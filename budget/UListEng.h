@@ -5,7 +5,10 @@
 // chapter (the side list and its toggle "OK"), filters by the criteria of
 // TfrmFilterEng, finds a sheet by budget line and number, opens an expense
 // commitment in TfrmEngagement, deletes the last expense commitment of a line
-// and prints the list as shown (TfrmRptListEng).
+// and prints the list as shown (TfrmRptListEng). It opens on the first screen
+// of the list, the rest read when it is needed; the list is read again after
+// every window it opened and every delete; filter, sort and search work on the
+// whole list read.
 //
 // The main menu item "Listing des engagements" creates it, shows it modally
 // and frees it.
@@ -63,6 +66,8 @@ protected:
     void ShowFiltered() override;
 
 private:
+    // Every sheet, and the last number of each line among them.
+    TListingRows ReadWhole();
 
     TCommitmentListing m_listing;
     TSheetStore m_store;

@@ -21,6 +21,13 @@ struct TListingRows {
     std::vector<std::vector<db::Value>> rows;
 };
 
+// The first rows of a longer list, in its order, and how many rows the whole
+// list holds: what a listing shows before it has read the whole list.
+struct TFirstRows {
+    TListingRows rows;
+    int total = 0;
+};
+
 // Runs the select `query` with its parameters and hands back its rows; the
 // query is closed again.
 TListingRows ReadListingRows(db::Query& query);

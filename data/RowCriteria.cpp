@@ -16,6 +16,24 @@ int CompareStoredText(const QString& a, const QString& b)
     return 0;
 }
 
+StoredTextKey::StoredTextKey(const QString& text)
+{
+    // Blanks after the end, as the comparison pads the shorter text.
+    constexpr qsizetype headUnits = 4;
+    for (qsizetype i = 0; i < headUnits; ++i)
+        m_head = (m_head << 16) | (i < text.size() ? text.at(i).unicode() : u' ');
+    qsizetype end = text.size();
+    while (end > headUnits && text.at(end - 1) == u' ')
+        --end;
+    if (end > headUnits)
+        m_tail = text.mid(headUnits, end - headUnits);
+}
+
+StoredTextKey::StoredTextKey(const db::Value& value)
+    : StoredTextKey(std::holds_alternative<QString>(value) ? std::get<QString>(value) : db::toText(value))
+{
+}
+
 bool TextBetween(const db::Value& value, const QString& from, const QString& to)
 {
     if (db::isNull(value))

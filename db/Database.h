@@ -186,6 +186,10 @@ public:
     // closes (a long result then shows without reading it whole).
     void openPartial(int count);
     bool hasMoreRows() const;            // the cursor of openPartial() has rows left
+    // Each row fetched from now on has room for `values` values beyond its
+    // columns: a reader that appends computed values to the rows it takes
+    // never moves them.
+    void setRowRoom(int values);
     int fetchMore(int count);            // appends up to `count` rows; the number appended
     void exec();                         // non-select; a single returned row (EXECUTE PROCEDURE) is kept as row 0
     void close();

@@ -106,6 +106,8 @@ struct Query::Impl {
     // transaction it ran on, until the rest is fetched or the query closes.
     bool cursorOpen = false;
     isc_tr_handle* cursorTr = nullptr;
+    // Values each fetched row has room for beyond its columns.
+    int rowRoom = 0;
 
     // Buffers of one execution.
     std::vector<QByteArray> inBuffers;
@@ -618,7 +620,7 @@ void fetchRows(Query::Impl& q, std::vector<std::vector<Value>>& rows, int limit)
             if (rc != 0)
                 raiseStatus(status);
             std::vector<Value> row;
-            row.reserve(size_t(nOut));
+            row.reserve(size_t(nOut + q.rowRoom));
             for (int c = 0; c < nOut; ++c)
                 row.push_back(readColumn(h, q.out.p->sqlvar[c]));
             rows.push_back(std::move(row));
@@ -729,6 +731,11 @@ void Query::openPartial(int count)
     Marking(DbError::Operation::Read, [this, count] { run(*d, m_columns, m_rows, m_rowsAffected, qMax(count, 0)); });
     m_open = true;
     m_row = 0;
+}
+
+void Query::setRowRoom(int values)
+{
+    d->rowRoom = qMax(values, 0);
 }
 
 bool Query::hasMoreRows() const

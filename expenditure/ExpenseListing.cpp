@@ -6,21 +6,23 @@
 #include <QHash>
 
 #include <algorithm>
-#include <numeric>
+#include <limits>
 
 namespace {
 
 // The document holding an expense, as the listing shows it.
 struct Holder {
     db::Value id, number, date;
-    bool cancelled = false;
 };
 
-// What holds an expense: the first order and the first sheet shown, and
-// whether it is mandated (on an order line) and committed (on a line of a
-// sheet that no cancellation points to).
+// What holds an expense, by rows of the statements that read the order lines
+// and the sheet lines: the first order and the first sheet shown (-1: none),
+// whether that sheet was cancelled, and whether it is mandated (on an order
+// line) and committed (on a line of a sheet that no cancellation points to).
 struct Held {
-    Holder order, sheet;
+    int order = -1;
+    int sheet = -1;
+    bool sheetCancelled = false;
     bool mandated = false;
     bool committed = false;
 };
@@ -32,40 +34,51 @@ db::Query& Opened(std::unique_ptr<db::Query>& query, const QString& sql)
     return q;
 }
 
+// The rows of an opened statement, which it closes.
+std::vector<std::vector<db::Value>> Taken(db::Query& q)
+{
+    std::vector<std::vector<db::Value>> rows = q.takeRows();
+    q.close();
+    return rows;
+}
+
 // The expense's own columns a listing row starts with, as both reads select them.
 const QString kExpenseColumns = QStringLiteral("ID_DEPENSE, TYPE_DEPENSE, NO_DEPENSE, DATE_DEPENSE, ID_FNM, ID_BEN, "
                                                "MONTANT, OBJET");
 constexpr size_t kExpenseColumnCount = 8;
 
-// The names of a listing row's columns: the expense's own, then what the
-// listing adds to them.
-QStringList ListingColumns(const QStringList& expenseColumns)
-{
-    return expenseColumns
-           + QStringList{QStringLiteral("IMPUT"),  QStringLiteral("NOM_BEN"), QStringLiteral("ID_MDT"),
-                         QStringLiteral("NO_MDT"), QStringLiteral("DATE_MDT"), QStringLiteral("ID_ENG"),
-                         QStringLiteral("NO_ENG"), QStringLiteral("DATE_ENG"), QStringLiteral("DEP_STATE")};
-}
+// The names of the columns the listing adds to the expense's own.
+const QStringList kAddedColumns{QStringLiteral("IMPUT"),  QStringLiteral("NOM_BEN"), QStringLiteral("ID_MDT"),
+                                QStringLiteral("NO_MDT"), QStringLiteral("DATE_MDT"), QStringLiteral("ID_ENG"),
+                                QStringLiteral("NO_ENG"), QStringLiteral("DATE_ENG"), QStringLiteral("DEP_STATE")};
 
-// A listing row: the expense's own columns (the first kExpenseColumnCount of
-// `expense`), its budget line's label (NULL without a line), its
-// beneficiary's name and the documents that hold it.
-std::vector<db::Value> ListingRow(const std::vector<db::Value>& expense, db::Value label, const QString& name,
-                                  const Held& h)
+// Makes `row`, an expense's own columns (the first kExpenseColumnCount of
+// it, any more dropped), a listing row: its budget line's label (NULL
+// without a line), its beneficiary's name, the documents that hold it and
+// its state.
+void MakeListingRow(std::vector<db::Value>& row, db::Value label, const QString& name, Holder order, Holder sheet,
+                    ExpenseState state)
 {
-    std::vector<db::Value> row;
-    row.reserve(kExpenseColumnCount + 9);
-    row.insert(row.end(), expense.begin(), expense.begin() + kExpenseColumnCount);
+    row.resize(kExpenseColumnCount);
+    row.reserve(kExpenseColumnCount + size_t(kAddedColumns.size()));
     row.push_back(std::move(label));
     row.emplace_back(name);
-    for (const Holder* holder : {&h.order, &h.sheet}) {
-        row.push_back(holder->id);
-        row.push_back(holder->number);
-        row.push_back(holder->date);
+    for (Holder* holder : {&order, &sheet}) {
+        row.push_back(std::move(holder->id));
+        row.push_back(std::move(holder->number));
+        row.push_back(std::move(holder->date));
     }
-    // As BudgetQueries::GetExpenseState answers.
-    row.emplace_back(qint64(toDb(ExpenseStateOf(h.committed, h.mandated))));
-    return row;
+    row.emplace_back(qint64(toDb(state)));
+}
+
+// The document of row `index` of `rows` (its key, number and date from
+// column 1 on), taken out of them; none for -1.
+Holder TakeHolder(std::vector<std::vector<db::Value>>& rows, int index)
+{
+    if (index < 0)
+        return Holder();
+    std::vector<db::Value>& r = rows[size_t(index)];
+    return Holder{std::move(r[1]), std::move(r[2]), std::move(r[3])};
 }
 
 // No kind is stored as -1: it asks for every kind.
@@ -120,16 +133,16 @@ TListingRows TExpenseListing::Read(std::optional<ExpenseKind> kind)
 
     // The first order of each expense, by key, from the order lines. An
     // expense with an order line is mandated, whatever became of the order.
-    db::Query& o = Opened(m_orders, QStringLiteral("SELECT D.ID_DETAIL, M.ID_MDT, M.NO_MDT, M.DATE_MDT FROM DET_MDT D "
-                                                   "LEFT JOIN ENT_MDT M ON M.ID_MDT=D.ID_MDT"));
-    held.reserve(o.rowCount());
-    for (const auto& r : o.rows()) {
+    std::vector<std::vector<db::Value>> orders = Taken(Opened(m_orders, QStringLiteral(
+        "SELECT D.ID_DETAIL, M.ID_MDT, M.NO_MDT, M.DATE_MDT FROM DET_MDT D LEFT JOIN ENT_MDT M ON M.ID_MDT=D.ID_MDT")));
+    held.reserve(qsizetype(orders.size()));
+    for (size_t i = 0; i < orders.size(); ++i) {
+        const std::vector<db::Value>& r = orders[i];
         Held& h = held[db::toInt(r[0])];
         h.mandated = true;
-        if (!db::isNull(r[1]) && (db::isNull(h.order.id) || db::toInt(r[1]) < db::toInt(h.order.id)))
-            h.order = Holder{r[1], r[2], r[3]};
+        if (!db::isNull(r[1]) && (h.order < 0 || db::toInt(r[1]) < db::toInt(orders[size_t(h.order)][1])))
+            h.order = int(i);
     }
-    o.close();
 
     // The first sheet of each expense, from the expense lines of the sheets:
     // a sheet without a cancellation before a cancelled one, then by key.
@@ -141,49 +154,64 @@ TListingRows TExpenseListing::Read(std::optional<ExpenseKind> kind)
         "FROM DET_ENG D LEFT JOIN ENT_ENG E ON E.ID_ENG=D.ID_ENG WHERE D.OBJET=:EXPENSE_LINE"));
     BindSheetCodes(s);
     s.open();
-    for (const auto& r : s.rows()) {
+    std::vector<std::vector<db::Value>> sheets = Taken(s);
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        const std::vector<db::Value>& r = sheets[i];
         Held& h = held[db::toInt(r[0])];
-        const Holder sheet{r[1], r[2], r[3], db::toInt(r[4]) != 0};
-        h.committed = h.committed || !sheet.cancelled;
-        if (!db::isNull(sheet.id)
-            && (db::isNull(h.sheet.id)
-                || std::pair(sheet.cancelled, db::toInt(sheet.id)) < std::pair(h.sheet.cancelled, db::toInt(h.sheet.id))))
-            h.sheet = sheet;
+        const bool cancelled = db::toInt(r[4]) != 0;
+        h.committed = h.committed || !cancelled;
+        if (!db::isNull(r[1])
+            && (h.sheet < 0
+                || std::pair(cancelled, db::toInt(r[1]))
+                       < std::pair(h.sheetCancelled, db::toInt(sheets[size_t(h.sheet)][1])))) {
+            h.sheet = int(i);
+            h.sheetCancelled = cancelled;
+        }
     }
-    s.close();
 
-    // The expenses as stored; the latest date first (undated ones last), the
-    // latest key first within a day: sorted here rather than by the engine,
-    // which would sort the whole rows, their texts at full width, for it.
+    // The expenses as stored, with room for what the listing adds to them;
+    // the latest date first (undated ones last), the latest key first within
+    // a day: sorted here rather than by the engine, which would sort the
+    // whole rows, their texts at full width, for it.
     db::Query& e = KeptStatement(m_expenses, QStringLiteral("SELECT ") + kExpenseColumns
                                                  + QStringLiteral(" FROM DEPENSE WHERE (:KIND = -1 OR TYPE_DEPENSE = :KIND)"));
     e.setParam(QStringLiteral("KIND"), KindParam(kind));
+    e.setRowRoom(int(kAddedColumns.size()));
     e.open();
-    const std::vector<std::vector<db::Value>>& stored = e.rows();
-    std::vector<size_t> order(stored.size());
-    std::iota(order.begin(), order.end(), size_t(0));
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        const QDate dateA = db::toDate(stored[a][3]), dateB = db::toDate(stored[b][3]);
-        if (dateA != dateB)
-            return !dateB.isValid() || (dateA.isValid() && dateA > dateB);
-        return db::toInt(stored[a][0]) > db::toInt(stored[b][0]);
-    });
-
     TListingRows out;
-    out.names = ListingColumns(e.columnNames());
+    out.names = e.columnNames() + kAddedColumns;
+    std::vector<std::vector<db::Value>> stored = Taken(e);
+    struct Key {
+        qint64 day;   // the date's day number; undated: the least
+        qint64 id;
+        size_t row;
+    };
+    std::vector<Key> keys;
+    keys.reserve(stored.size());
+    for (size_t i = 0; i < stored.size(); ++i) {
+        const QDate date = db::toDate(stored[i][3]);
+        keys.push_back(Key{date.isValid() ? date.toJulianDay() : std::numeric_limits<qint64>::min(),
+                           db::toInt(stored[i][0]), i});
+    }
+    std::sort(keys.begin(), keys.end(),
+              [](const Key& a, const Key& b) { return a.day != b.day ? a.day > b.day : a.id > b.id; });
+
     out.rows.reserve(stored.size());
     const Held none;
-    for (size_t i : order) {
-        const std::vector<db::Value>& r = stored[i];
-        const auto found = held.constFind(db::toInt(r[0]));
-        out.rows.push_back(ListingRow(r, db::isNull(r[4]) ? db::Value() : db::Value(labels.value(db::toInt(r[4]))),
-                                      names.value(db::toInt(r[5])), found != held.constEnd() ? *found : none));
+    for (const Key& k : keys) {
+        std::vector<db::Value>& r = stored[k.row];
+        const auto found = held.constFind(k.id);
+        const Held& h = found != held.constEnd() ? *found : none;
+        db::Value label = db::isNull(r[4]) ? db::Value() : db::Value(labels.value(db::toInt(r[4])));
+        // As BudgetQueries::GetExpenseState answers.
+        MakeListingRow(r, std::move(label), names.value(db::toInt(r[5])), TakeHolder(orders, h.order),
+                       TakeHolder(sheets, h.sheet), ExpenseStateOf(h.committed, h.mandated));
+        out.rows.push_back(std::move(r));
     }
-    e.close();
     return out;
 }
 
-TExpenseListing::TFirstRows TExpenseListing::ReadFirst(std::optional<ExpenseKind> kind, int count)
+TFirstRows TExpenseListing::ReadFirst(std::optional<ExpenseKind> kind, int count)
 {
     TFirstRows first;
     db::Query& total = KeptStatement(m_count, QStringLiteral("SELECT COUNT(*) FROM DEPENSE "
@@ -225,24 +253,23 @@ TExpenseListing::TFirstRows TExpenseListing::ReadFirst(std::optional<ExpenseKind
     const size_t lineFound = at("LINE_FOUND"), chap = at("CHAP"), art = at("ART"), par = at("PAR"), nom = at("NOM"),
                  firstMdt = at("FIRST_MDT"), noMdt = at("NO_MDT"), dateMdt = at("DATE_MDT"), firstEng = at("FIRST_ENG"),
                  noEng = at("NO_ENG"), dateEng = at("DATE_ENG"), mandated = at("MANDATED"), committed = at("COMMITTED");
-    first.rows.names = ListingColumns(q.columnNames().mid(0, qsizetype(kExpenseColumnCount)));
+    first.rows.names = q.columnNames().mid(0, qsizetype(kExpenseColumnCount)) + kAddedColumns;
     first.rows.rows.reserve(size_t(q.rowCount()));
-    for (const auto& r : q.rows()) {
+    for (std::vector<db::Value>& r : q.takeRows()) {
         // An order or a budget line stored twice under one key would repeat
         // the expense: it shows once, as in the whole list.
         if (!first.rows.rows.empty() && db::toInt(first.rows.rows.back()[0]) == db::toInt(r[0]))
             continue;
-        Held h;
-        h.order = Holder{r[firstMdt], r[noMdt], r[dateMdt]};
-        h.sheet = Holder{r[firstEng], r[noEng], r[dateEng]};
-        h.mandated = db::toInt(r[mandated]) != 0;
-        h.committed = db::toInt(r[committed]) != 0;
         db::Value label;
         if (!db::isNull(r[4]))
             label = db::isNull(r[lineFound]) ? QString()
                                              : BudgetLineLabel(db::toText(r[chap]).trimmed(), db::toText(r[art]).trimmed(),
                                                                db::toText(r[par]).trimmed());
-        first.rows.rows.push_back(ListingRow(r, std::move(label), db::toText(r[nom]), h));
+        const ExpenseState state = ExpenseStateOf(db::toInt(r[committed]) != 0, db::toInt(r[mandated]) != 0);
+        MakeListingRow(r, std::move(label), db::toText(r[nom]),
+                       Holder{std::move(r[firstMdt]), std::move(r[noMdt]), std::move(r[dateMdt])},
+                       Holder{std::move(r[firstEng]), std::move(r[noEng]), std::move(r[dateEng])}, state);
+        first.rows.rows.push_back(std::move(r));
     }
     q.close();
     return first;

@@ -37,10 +37,6 @@ public:
     TListingRows Read(std::optional<ExpenseKind> kind);
     // The first `count` rows of Read(kind), the same columns in the same
     // order, and how many rows Read(kind) holds.
-    struct TFirstRows {
-        TListingRows rows;
-        int total = 0;
-    };
     TFirstRows ReadFirst(std::optional<ExpenseKind> kind, int count);
     // The same rows for the expenses `ids` only, in that order (an expense no
     // longer stored is left out): the expense picker prints its list with them.

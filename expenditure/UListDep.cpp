@@ -108,8 +108,7 @@ void TfrmListDep::FormShow()
     stBar->SetPanel(2, QStringLiteral("Nbre de dépenses"));
     // The first screen shows at once; the rest of the year's expenses is
     // read when the user scrolls past it, sorts, filters, searches or prints.
-    TExpenseListing::TFirstRows first = m_listing.ReadFirst(TypeDep, FirstScreenRows());
-    ShowFirstRows(std::move(first.rows), first.total, [this] { return m_listing.Read(TypeDep); });
+    ShowFirstRows(m_listing.ReadFirst(TypeDep, FirstScreenRows()), [this] { return m_listing.Read(TypeDep); });
     FitBeneficiaryColumn();
 }
 

@@ -137,9 +137,9 @@ void TListingWindow::ShowRows(TListingRows rows)
         m_model->locate(key);
 }
 
-void TListingWindow::ShowFirstRows(TListingRows first, int total, QueryTableModel::Reader whole)
+void TListingWindow::ShowFirstRows(TFirstRows first, QueryTableModel::Reader whole)
 {
-    m_model->setFirstRows(std::move(first), total, std::move(whole));
+    m_model->setFirstRows(std::move(first.rows), first.total, std::move(whole));
 }
 
 int TListingWindow::FirstScreenRows() const

@@ -92,9 +92,10 @@ protected:
     // still shown (located by the model's key fields), else the first row.
     void ShowRows(TListingRows rows);
     // The first rows of a longer list, shown at once: the rest is read by
-    // `whole` when something needs every row (QueryTableModel::setFirstRows).
-    // `total` is how many rows the whole list holds.
-    void ShowFirstRows(TListingRows first, int total, QueryTableModel::Reader whole);
+    // `whole` when something needs every row (QueryTableModel::setFirstRows):
+    // a sort, a filter, a search, the grid scrolled to its last row read, a
+    // print.
+    void ShowFirstRows(TFirstRows first, QueryTableModel::Reader whole);
     // How many rows a first screen of the grid shows, and some more.
     int FirstScreenRows() const;
 

@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QItemSelectionModel>
 #include <QScreen>
 #include <QScrollBar>
@@ -14,6 +15,7 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 namespace {
@@ -26,13 +28,21 @@ int CellMargins(QTableView* view)
 
 // The width of a text as the sum of its characters' advances, each measured
 // once: close enough to find the widest of many texts without laying each out.
+// The Latin-1 characters' advances are kept in a table, the others by code.
 class TextWidths {
 public:
-    explicit TextWidths(const QFont& font) : m_metrics(font) {}
+    explicit TextWidths(const QFont& font) : m_metrics(font) { m_latin1.fill(-1); }
     int of(const QString& text)
     {
         int width = 0;
         for (const QChar c : text) {
+            if (c.unicode() < m_latin1.size()) {
+                int& advance = m_latin1[c.unicode()];
+                if (advance < 0)
+                    advance = m_metrics.horizontalAdvance(c);
+                width += advance;
+                continue;
+            }
             auto it = m_advances.constFind(c.unicode());
             if (it == m_advances.constEnd())
                 it = m_advances.insert(c.unicode(), m_metrics.horizontalAdvance(c));
@@ -43,8 +53,18 @@ public:
 
 private:
     QFontMetrics m_metrics;
+    std::array<int, 256> m_latin1;
     QHash<char16_t, int> m_advances;
 };
+
+// The text of a stored value, without copying a text.
+const QString& TextOf(const db::Value& value, QString& converted)
+{
+    if (const auto* text = std::get_if<QString>(&value))
+        return *text;
+    converted = db::toText(value);
+    return converted;
+}
 
 } // namespace
 
@@ -310,10 +330,10 @@ void QueryTableModel::fitColumns()
             QFont font = m_view->font();
             font.setBold(columns[c].bold);
             TextWidths widths(font);
-            QString widest;
+            QString widest, converted;
             int widestWidth = -1;
             for (int r = 0; r < m_source->size(); ++r) {
-                const QString text = db::toText(m_source->values(r)[size_t(field)]);
+                const QString& text = TextOf(m_source->values(r)[size_t(field)], converted);
                 const int width = widths.of(text);
                 if (width > widestWidth) {
                     widestWidth = width;
@@ -330,7 +350,8 @@ void QueryTableModel::fitColumns()
             const db::Value& v = m_source->values(r)[size_t(field)];
             if (db::isNull(v))
                 continue;
-            const Currency amount = db::toCurrency(v);
+            const auto* stored = std::get_if<Currency>(&v);
+            const Currency amount = stored ? *stored : db::toCurrency(v);
             if (!smallest || amount < *smallest)
                 smallest = amount;
             if (!largest || *largest < amount)
@@ -535,6 +556,7 @@ void QueryTableModel::attachView(QTableView* view)
     view->horizontalHeader()->setSortIndicatorShown(m_sortingEnabled);
     connect(view->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int section) { onHeaderClicked(section); });
+    view->installEventFilter(this);
     connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& now, const QModelIndex&) {
                 if (m_syncing || !now.isValid())
@@ -545,6 +567,18 @@ void QueryTableModel::attachView(QTableView* view)
                 }
             });
     syncViewCurrent();
+}
+
+bool QueryTableModel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view && event->type() == QEvent::KeyPress && rowsToCome() > 0) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // The view then moves to the last row of the whole list, not of the
+        // rows read so far.
+        if (key->key() == Qt::Key_End && (key->modifiers() & Qt::ControlModifier))
+            RunGuarded([this] { completeRows(); });
+    }
+    return TShownRowsProxy::eventFilter(watched, event);
 }
 
 void QueryTableModel::onHeaderClicked(int section)

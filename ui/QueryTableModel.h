@@ -24,7 +24,7 @@
 // A long list can show before it is read whole: setFirstRows() gives its
 // first rows and the reader of the whole list, which runs when something
 // needs every row (a sort, a filter, a search, the view scrolled to the last
-// row read, completeRows()).
+// row read, Ctrl+End in the view, completeRows()).
 // Money columns of an attached view are widened, each time the rows are read,
 // to show the largest and the smallest amount of the rows in full; so are the
 // text columns marked fitText, to show their title and their widest text.
@@ -189,12 +189,17 @@ public:
     bool locate(const QStringList& fields, const QList<db::Value>& values);
 
     // Sets the model on the view, whole-row single selection, no editing,
-    // header clicks routed to sortByColumn() while sorting is enabled.
+    // header clicks routed to sortByColumn() while sorting is enabled; Ctrl+End
+    // goes to the last row of the whole list.
     void attachView(QTableView* view);
     QTableView* view() const { return m_view; }
 
     // True when two values hold the same thing (numbers by value, texts without trailing blanks).
     static bool sameValue(const db::Value& a, const db::Value& b) { return TQueryRowsModel::sameValue(a, b); }
+
+protected:
+    // Ctrl+End in the attached view reads the rest of the list first.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     void currentRowChanged(int shownRow);

@@ -129,6 +129,39 @@ protected:
         }
     }
 
+    // A generated year with what older years hold: negative amounts, sheets
+    // without a number or an amount, an OBJET missing, sheets without a
+    // budget line or on a line no longer there, and a line given twice (the
+    // same chapter, article and paragraph under two keys, each with sheets).
+    void FillOddYear()
+    {
+        fill::Options o;
+        o.seed = 5;
+        o.chapters = 6;
+        o.budgetRows = 60;
+        o.beneficiaries = 20;
+        o.expenses = 900;
+        o.transfers = 20;
+        o.paymentOrders = 200;
+        fill::FillYear(DM->LURDO, o);
+        rows::Exec(QStringLiteral("UPDATE ENT_ENG SET MONTANT = -MONTANT WHERE MOD(ID_ENG, 11) = 0"));
+        rows::Exec(QStringLiteral("UPDATE ENT_ENG SET NO_ENG = NULL WHERE MOD(ID_ENG, 29) = 0"));
+        rows::Exec(QStringLiteral("UPDATE ENT_ENG SET MONTANT = NULL WHERE MOD(ID_ENG, 31) = 0"));
+        rows::Exec(QStringLiteral("UPDATE ENT_ENG SET OBJET = NULL WHERE MOD(ID_ENG, 37) = 0"));
+        rows::Exec(QStringLiteral("UPDATE ENT_ENG SET ID_FNM = NULL WHERE MOD(ID_ENG, 41) = 0"));
+        rows::Exec(QStringLiteral("UPDATE ENT_ENG SET ID_FNM = 9999 WHERE MOD(ID_ENG, 43) = 0"));
+        const qint64 twice = rows::Scalar(QStringLiteral(
+            "SELECT FIRST 1 F.ID_FNM FROM FNM F WHERE F.ART > '' AND EXISTS (SELECT 1 FROM ENT_ENG E "
+            "WHERE E.ID_FNM = F.ID_FNM) ORDER BY F.CHAP, F.ART, F.PAR"));
+        const qint64 copy = rows::Scalar(QStringLiteral("SELECT MAX(ID_FNM) + 1 FROM FNM"));
+        rows::Exec(QStringLiteral("INSERT INTO FNM (ID_FNM, CHAP, ART, PAR, INTITULE, RECTORAT, SECTION) "
+                                  "SELECT :COPY, CHAP, ART, PAR, INTITULE, RECTORAT, SECTION FROM FNM WHERE ID_FNM = :ID"),
+                   {{"COPY", copy}, {"ID", twice}});
+        rows::Exec(QStringLiteral("UPDATE ENT_ENG SET ID_FNM = :COPY WHERE ID_FNM = :ID AND MOD(ID_ENG, 2) = 0"),
+                   {{"COPY", copy}, {"ID", twice}});
+        DM->CommitWork();
+    }
+
     qint64 alpha = 0, beta = 0, line1 = 0, line2 = 0;
 };
 
@@ -157,25 +190,82 @@ TEST_F(ListEngTest, TheBalancesAreThoseOfTheSharedRoutineWhateverTheOriginSignAn
 
 TEST_F(ListEngTest, TheBalancesOfAGeneratedYearAreThoseOfTheSharedRoutine)
 {
-    fill::Options o;
-    o.seed = 5;
-    o.chapters = 6;
-    o.budgetRows = 60;
-    o.beneficiaries = 20;
-    o.expenses = 900;
-    o.transfers = 20;
-    o.paymentOrders = 200;
-    fill::FillYear(DM->LURDO, o);
-    // Negative amounts, sheets without a number or an amount, an OBJET missing.
-    rows::Exec(QStringLiteral("UPDATE ENT_ENG SET MONTANT = -MONTANT WHERE MOD(ID_ENG, 11) = 0"));
-    rows::Exec(QStringLiteral("UPDATE ENT_ENG SET NO_ENG = NULL WHERE MOD(ID_ENG, 29) = 0"));
-    rows::Exec(QStringLiteral("UPDATE ENT_ENG SET MONTANT = NULL WHERE MOD(ID_ENG, 31) = 0"));
-    rows::Exec(QStringLiteral("UPDATE ENT_ENG SET OBJET = NULL WHERE MOD(ID_ENG, 37) = 0"));
-    // Sheets without a budget line, or on a line no longer there.
-    rows::Exec(QStringLiteral("UPDATE ENT_ENG SET ID_FNM = NULL WHERE MOD(ID_ENG, 41) = 0"));
-    rows::Exec(QStringLiteral("UPDATE ENT_ENG SET ID_FNM = 9999 WHERE MOD(ID_ENG, 43) = 0"));
-    DM->CommitWork();
+    FillOddYear();
     ExpectBalancesOfTheSharedRoutine();
+}
+
+TEST_F(ListEngTest, TheFirstScreenBeginsTheWholeListAndWhatNeedsEveryRowReadsTheRest)
+{
+    FillOddYear();
+    TCommitmentListing listing;
+    const TListingRows whole = listing.Read();
+    const QHash<qint64, QString> lastNumbers = TCommitmentListing::LastNumbers(whole);
+    const int all = int(whole.rows.size());
+    ASSERT_GT(all, 300);
+
+    // The first rows of the whole list, whole budget lines, and the count of
+    // them all: the sheets without a line first, the lines given twice
+    // interleaved, whatever the screen asks for.
+    for (const int count : {0, 1, 40, 150, all, all + 10}) {
+        SCOPED_TRACE(count);
+        const TFirstRows first = listing.ReadFirst(count);
+        EXPECT_EQ(all, first.total);
+        EXPECT_EQ(whole.names, first.rows.names);
+        ASSERT_GE(first.rows.rows.size(), size_t(std::min(count, all)));
+        for (size_t r = 0; r < first.rows.rows.size(); ++r)
+            ASSERT_TRUE(first.rows.rows[r] == whole.rows[r]) << "row " << r;
+        const QHash<qint64, QString> firstLast = TCommitmentListing::LastNumbers(first.rows);
+        for (auto it = firstLast.constBegin(); it != firstLast.constEnd(); ++it)
+            EXPECT_EQ(lastNumbers.value(it.key()), it.value()) << "line " << it.key();
+    }
+
+    // A sheet the delete button allows, far from the first screen.
+    const QueryRow lastRow(&whole.names, &whole.rows.back());
+    const qint64 lastLine = lastRow.asInt(QStringLiteral("ID_FNM"));
+    const qint64 deletable = Sheet(QStringLiteral("9999"), lastLine, Expense, "1");
+
+    // The window opens on the first screen, and reads the whole list
+    // whenever it needs every row.
+    const std::pair<const char*, std::function<void(TfrmListEng&)>> needs[] = {
+        {"sort", [](TfrmListEng& frm) { frm.Rows()->sortByColumn(1); }},
+        {"filter", [](TfrmListEng& frm) {
+             TCommitmentCriteria f = TCommitmentCriteria::Reset();
+             f.date = true;
+             f.dateFrom = QDate(2024, 2, 1);
+             f.dateTo = QDate(2024, 6, 30);
+             frm.ApplyFilter(f);
+             frm.CancelFilter();
+         }},
+        {"chapter", [](TfrmListEng& frm) {
+             frm.btnFilterChap->click();
+             frm.btnFilterChap->click();
+         }},
+        {"search", [&](TfrmListEng& frm) {
+             EXPECT_TRUE(frm.Rows()->locate({QStringLiteral("ID_FNM"), QStringLiteral("NO_ENG")},
+                                            {db::Value(lastLine), db::Value(QStringLiteral("9999"))}));
+         }},
+        {"print", [](TfrmListEng& frm) { TfrmRptListEng().UseListing(*frm.Rows()); }},
+        {"scroll", [](TfrmListEng& frm) {
+             frm.grdFE->scrollToBottom();
+             QCoreApplication::processEvents();
+         }},
+        {"end", [&](TfrmListEng& frm) {
+             QTest::keyClick(frm.grdFE, Qt::Key_End, Qt::ControlModifier);
+             EXPECT_EQ(deletable, frm.Rows()->current().asInt(QStringLiteral("ID_ENG")));
+         }},
+    };
+    for (const auto& [what, need] : needs) {
+        SCOPED_TRACE(what);
+        auto frm = Open();
+        ASSERT_GT(frm->Rows()->rowsToCome(), 0);
+        EXPECT_EQ(all + 1, frm->Rows()->rowCount() + frm->Rows()->rowsToCome());
+        need(*frm);
+        EXPECT_EQ(0, frm->Rows()->rowsToCome());
+        EXPECT_EQ(all + 1, frm->Rows()->rowCount());
+        // The last numbers of the lines read later count as well.
+        ASSERT_TRUE(Locate(*frm, deletable));
+        EXPECT_TRUE(frm->btnDelete->isEnabled());
+    }
 }
 
 TEST_F(ListEngTest, TheFilterKeepsWhatItsCriteriaSayAndAnEmptyFilterListsEverySheet)

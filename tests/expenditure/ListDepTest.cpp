@@ -214,7 +214,7 @@ TEST_F(ListDepYearTest, TheSetBasedReadsEqualThePerRowFormsOnAGeneratedYear)
     for (const auto& [kind, count] : {std::pair<std::optional<ExpenseKind>, int>{std::nullopt, m.rowCount()},
                                       std::pair<std::optional<ExpenseKind>, int>{ExpenseKind::Mission, 7}}) {
         const TListingRows whole = listing.Read(kind);
-        const TExpenseListing::TFirstRows first = listing.ReadFirst(kind, count);
+        const TFirstRows first = listing.ReadFirst(kind, count);
         EXPECT_EQ(first.total, int(whole.rows.size()));
         EXPECT_EQ(first.rows.names, whole.names);
         ASSERT_EQ(first.rows.rows.size(), size_t(count));
