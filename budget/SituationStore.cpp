@@ -285,18 +285,9 @@ std::vector<TSituationRow> TSituationStore::LineRows(const TSituationRequest& re
     std::vector<LineFigures> figures = ComputeLines(request, section, progress);
 
     // Chapter sums over every row of the chapter, its heading row included.
-    struct Sums {
-        Currency crAl, crRv, eng, pmt, sld;
-    };
-    QHash<QString, Sums> chapters;
-    for (const LineFigures& f : figures) {
-        Sums& s = chapters[f.row.chap];
-        s.crAl += f.row.crAl;
-        s.crRv += f.row.crRv;
-        s.eng += f.row.eng;
-        s.pmt += f.row.pmt;
-        s.sld += f.row.sld;
-    }
+    QHash<QString, TSituationSums> chapters;
+    for (const LineFigures& f : figures)
+        chapters[f.row.chap].addFigures(f.row);
     std::vector<TSituationRow> rows;
     rows.reserve(figures.size());
     for (LineFigures& f : figures) {
@@ -309,13 +300,7 @@ std::vector<TSituationRow> TSituationStore::LineRows(const TSituationRequest& re
                 own = row;
                 own->headingOwn = true;
             }
-            const Sums& s = chapters[row.chap];
-            row.crAl = s.crAl;
-            row.crRv = s.crRv;
-            row.eng = s.eng;
-            row.pmt = s.pmt;
-            row.sld = s.sld;
-            row.taux = SituationRate(s.pmt, s.crRv);
+            chapters[row.chap].setFiguresOf(row);
             rows.push_back(std::move(row));
             if (own)
                 rows.push_back(std::move(*own));
@@ -337,16 +322,13 @@ std::vector<TSituationRow> TSituationStore::RecapRows(const TSituationRequest& r
         row.art = QStringLiteral(".");
         row.par = QStringLiteral(".");
         row.intitule = QStringLiteral("SECTION ") + QString::number(section);
-        for (const LineFigures& f : figures) {
-            if (f.section != section)
-                continue;
-            row.crAl += f.row.crAl;
-            row.crRv += f.row.crRv;
-            row.eng += f.row.eng;
-            row.pmt += f.row.pmt;
-        }
-        row.sld = row.crRv - row.pmt;
-        row.taux = SituationRate(row.pmt, row.crRv);
+        // Every row of the section, chapter headings included (the recap has
+        // no chapter's row).
+        TSituationSums sums;
+        for (const LineFigures& f : figures)
+            if (f.section == section)
+                sums.addFigures(f.row);
+        sums.setFiguresOf(row);
         rows.push_back(row);
     }
     return rows;
@@ -409,11 +391,7 @@ TSituationTotals SituationTotals(const std::vector<TSituationRow>& rows)
         sums.add(row);
     TSituationTotals t;
     t.empty = rows.empty();
-    t.sums.crAl = sums.crAl;
-    t.sums.crRv = sums.crRv;
-    t.sums.eng = sums.eng;
-    t.sums.pmt = sums.pmt;
-    t.sums.sld = sums.sld;
+    sums.setFiguresOf(t.sums);
     t.sums.taux = sums.rate();
     return t;
 }
@@ -497,12 +475,7 @@ void TSituationStore::CorrectRow(const TSituationRow& stored, const TSituationRo
         if (!row.IsChapter())
             continue;
         TSituationRow figures = row;
-        figures.crAl = sums.crAl;
-        figures.crRv = sums.crRv;
-        figures.eng = sums.eng;
-        figures.pmt = sums.pmt;
-        figures.sld = sums.sld;
-        figures.taux = SituationRate(sums.pmt, sums.crRv);
+        sums.setFiguresOf(figures);
         write(row, figures);
     }
 }

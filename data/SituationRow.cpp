@@ -23,8 +23,12 @@ Currency PrintedSituationRate(Currency payments, Currency revised, Currency init
 
 void TSituationSums::add(const TSituationRow& row)
 {
-    if (row.IsChapter())
-        return;
+    if (!row.IsChapter())
+        addFigures(row);
+}
+
+void TSituationSums::addFigures(const TSituationRow& row)
+{
     crAl += row.crAl;
     crRv += row.crRv;
     eng += row.eng;
@@ -35,4 +39,14 @@ void TSituationSums::add(const TSituationRow& row)
 Currency TSituationSums::rate() const
 {
     return PrintedSituationRate(pmt, crRv, crAl);
+}
+
+void TSituationSums::setFiguresOf(TSituationRow& row) const
+{
+    row.crAl = crAl;
+    row.crRv = crRv;
+    row.eng = eng;
+    row.pmt = pmt;
+    row.sld = sld;
+    row.taux = SituationRate(pmt, crRv);
 }

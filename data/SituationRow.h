@@ -43,9 +43,16 @@ struct TSituationSums {
     Currency crAl, crRv, eng, pmt, sld;
     // Counts the row unless it is a chapter's row.
     void add(const TSituationRow& row);
+    // Counts the row's figures whatever the row: a chapter heading's own
+    // figures, before its row is given its chapter's sums.
+    void addFigures(const TSituationRow& row);
     // The rate of the sums on the revised credits, or on the initial credits
     // when nothing is revised (PrintedSituationRate).
     Currency rate() const;
+    // Gives `row` these sums as its five figures, and their rate on the
+    // revised credits (SituationRate), as a chapter's row and a section of
+    // the general recap hold them.
+    void setFiguresOf(TSituationRow& row) const;
 };
 
 // A row of the situation from what reads its columns by name (a query's

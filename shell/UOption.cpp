@@ -4,6 +4,7 @@
 #include "core/GlobalState.h"
 #include "core/Guard.h"
 #include "core/Refusal.h"
+#include "data/AccessRights.h"
 #include "ui/FormKit.h"
 
 #include <QCheckBox>
@@ -282,6 +283,10 @@ void TfrmOptions::btnOkClick()
     const std::optional<TParamSettings> entered = Entered();
     if (!entered)
         return;
+    // A session whose user is none of the year open writes nothing, its
+    // settings included.
+    if (ParamSettingsTexts(*entered) != ParamSettingsTexts(m_shown) && SessionUserGone())
+        DenyWriteAccess();
     try {
         WriteChangedParamSettings(IniPath, m_shown, *entered);
     } catch (const std::exception& e) {

@@ -264,6 +264,17 @@ TEST_F(SituationWindow, DisplayFillsTheGridAndTheTotalsBar)
     Open();
     EXPECT_EQ(frm->model()->rowCount(), 7);
     EXPECT_EQ(frm->lTotPmt->text(), QStringLiteral("651.00"));
+
+    // Not the connection: after a new one (a switch of year, a restore) the
+    // window opens on no situation, with nothing to print or correct.
+    frm.reset();
+    ASSERT_TRUE(DM->ReopenDatabase().ok());
+    Open();
+    EXPECT_EQ(frm->model()->rowCount(), 0);
+    EXPECT_EQ(frm->lTotPmt->text(), QStringLiteral("0.00"));
+    EXPECT_FALSE(frm->btnPrint->isEnabled());
+    EXPECT_FALSE(frm->mnModif->isEnabled());
+    EXPECT_EQ(messages->calls().size(), 1);
 }
 
 // Two users display the situation, each through a connection of its own: the

@@ -225,26 +225,6 @@ protected:
         older.execute(QStringLiteral("DROP TABLE ") + table);
         older.commit();
     }
-
-    // Opens the module while another program's opening has run `statement`
-    // (an addition this opening also makes) and ends it 700 ms later, by its
-    // commit or by its rollback.
-    void OpenWhileAnotherProgramAdds(const QString& statement, bool otherCommits)
-    {
-        db::Connection other;
-        other.open(year->params());
-        other.execute(statement);
-        std::thread ends([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(700));
-            if (otherCommits)
-                other.commit();
-            else
-                other.rollback();
-        });
-        DM = OpenDataModule().release();
-        ends.join();
-        other.close();
-    }
 };
 
 TEST_F(DataModuleTest, OpeningAddsItsIndexesToAnOlderDatabaseOnce)
@@ -313,10 +293,7 @@ TEST_F(DataModuleTest, OpeningAddsTheNumberLocksThatSavesTake)
 
 // The table of each connection's own financial situation: added to a year
 // file that lacks it, once, by a user who may; every user name of the year
-// writes it, each
-// connection seeing only its own rows; one another program opening the year
-// is adding at the same moment counts as present once made, and is made by
-// this opening when the other's creation failed.
+// writes it, each connection seeing only its own rows.
 TEST_F(DataModuleTest, OpeningAddsTheTableOfEachConnectionsSituation)
 {
     // A user the engine does not let change the year's structure cannot add
@@ -357,17 +334,6 @@ TEST_F(DataModuleTest, OpeningAddsTheTableOfEachConnectionsSituation)
     EXPECT_EQ(scalar(clerk, QStringLiteral("SELECT COUNT(*) FROM ") + SituationTable), 1);
     EXPECT_EQ(scalar(DM->LURDO, QStringLiteral("SELECT COUNT(*) FROM ") + SituationTable), 0);
     clerk.close();
-
-    for (const bool otherCommits : {true, false}) {
-        SCOPED_TRACE(otherCommits ? "the other program makes it" : "the other program's creation fails");
-        DropAddedTable(SituationTable);
-        OpenWhileAnotherProgramAdds(QStringLiteral("CREATE GLOBAL TEMPORARY TABLE ") + SituationTable
-                                        + QStringLiteral(" (ID_FNM SMALLINT NOT NULL) ON COMMIT PRESERVE ROWS"),
-                                    otherCommits);
-        EXPECT_TRUE(DM->LURDO.isOpen());
-        EXPECT_TRUE(messages.calls().isEmpty()) << messages.texts().join(" | ").toStdString();
-        EXPECT_TRUE(HasSituationTable(DM->LURDO));
-    }
 }
 
 // A user the engine does not let change the tables cannot create the missing
@@ -412,9 +378,9 @@ TEST_F(DataModuleTest, IndexesTheEngineRefusesAreNamedOnceAndTheOpeningGoesOn)
 }
 
 // Two programs open one year at the same moment: what the other program is
-// adding (an index, the rows of the number locks) counts as present once it
-// has committed it, and is added by this one when the other's addition
-// failed; neither is reported as missing.
+// adding (an index, the number locks' table or its rows, the situation's
+// table) counts as present once it has committed it, and is added by this
+// one when the other's addition failed; none is reported as missing.
 TEST_F(DataModuleTest, WhatAnotherProgramAddsMeanwhileCountsAsPresent)
 {
     struct Case {
@@ -442,6 +408,23 @@ TEST_F(DataModuleTest, WhatAnotherProgramAddsMeanwhileCountsAsPresent)
                            + QStringLiteral(" (ID_SERIE, SERIE) VALUES (2, 'FNM')"));
          },
          [] { return scalar(DM->LURDO, QStringLiteral("SELECT COUNT(*) FROM ") + NumberLocksTable) == 2; }},
+        {"the number locks' table",
+         [](db::Connection& other) {
+             other.execute(QStringLiteral("DROP TABLE ") + NumberLocksTable);
+             other.commit();
+             other.execute(QStringLiteral("CREATE TABLE ") + NumberLocksTable
+                           + QStringLiteral(" (ID_SERIE SMALLINT NOT NULL, SERIE VARCHAR(20), CONSTRAINT PK_")
+                           + NumberLocksTable + QStringLiteral(" PRIMARY KEY (ID_SERIE))"));
+         },
+         [] { return scalar(DM->LURDO, QStringLiteral("SELECT COUNT(*) FROM ") + NumberLocksTable) == 2; }},
+        {"the situation's table",
+         [](db::Connection& other) {
+             other.execute(QStringLiteral("DROP TABLE ") + SituationTable);
+             other.commit();
+             other.execute(QStringLiteral("CREATE GLOBAL TEMPORARY TABLE ") + SituationTable
+                           + QStringLiteral(" (ID_FNM SMALLINT NOT NULL) ON COMMIT PRESERVE ROWS"));
+         },
+         [] { return HasSituationTable(DM->LURDO); }},
     };
     for (const Case& k : cases) {
         for (const bool otherCommits : {true, false}) {

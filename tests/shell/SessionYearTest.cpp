@@ -6,6 +6,7 @@
 // makes has the default MANAGER, and a session of that code writes there at
 // once.
 #include "core/GlobalState.h"
+#include "core/IniFile.h"
 #include "data/AccessRights.h"
 #include "data/Backup.h"
 #include "data/UDM.h"
@@ -16,6 +17,7 @@
 #include "shell/UChangeYear.h"
 #include "shell/UConnect.h"
 #include "shell/UKivMain.h"
+#include "shell/UOption.h"
 #include "shell/USaveRestore.h"
 #include "platform/FilePicker.h"
 #include "common/MessageRecorder.h"
@@ -222,6 +224,24 @@ TEST_F(SessionYearTest, ACodeThatIsNoUserOfTheNewYearWritesNothingUntilALogin)
     EXPECT_EQ(WhatADeleteOfAGradeSays(), kDenied);
     EXPECT_FALSE(WriteAllowed());
     EXPECT_FALSE(CanWrite(MenuItem::mnBenef, CurrentUserId));
+    // Nor the settings: a change is refused, nothing written nor applied; the
+    // values as they stand still close the dialog.
+    {
+        const QString city = City;
+        messages.clear();
+        TfrmOptions options;
+        options.show();
+        options.edVille->setText(QStringLiteral("Blida"));
+        options.btnOk->click();
+        EXPECT_EQ(messages.texts(), QStringList{kDenied});
+        EXPECT_TRUE(options.isVisible());
+        EXPECT_EQ(IniReadString(IniPath, QStringLiteral("PARAM"), QStringLiteral("VILLE")), QString());
+        EXPECT_EQ(City, city);
+        options.edVille->setText(city);
+        options.btnOk->click();
+        EXPECT_FALSE(options.isVisible());
+        EXPECT_EQ(messages.calls().size(), 1);
+    }
 
     // Through the connection dialog to the same file: the same question.
     messages.clear();
