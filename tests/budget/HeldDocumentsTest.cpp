@@ -9,12 +9,10 @@
 #include "budget/CommitmentListing.h"
 #include "budget/RegulStore.h"
 #include "budget/SheetStore.h"
+#include "budget/StoredDocumentsFixture.h"
 #include "budget/TransferStore.h"
-#include "common/DocumentFixture.h"
 #include "common/MessageRecorder.h"
 #include "common/SecondUser.h"
-#include "common/WriteOutcome.h"
-#include "common/SheetRows.h"
 #include "core/Refusal.h"
 #include "documents/LineCredit.h"
 #include "expenditure/ExpenseStore.h"
@@ -31,14 +29,11 @@ using rows::Write;
 
 namespace {
 
-class HeldDocumentsTest : public DocumentTest {
+class HeldDocumentsTest : public StoredDocumentsTest {
 protected:
     void SetUp() override
     {
-        DocumentTest::SetUp();
-        savedDbUser = DbUser;
-        DbUser = QStringLiteral("SYSDBA");
-        supplier = rows::Beneficiary(QStringLiteral("SARL ALPHA"));
+        StoredDocumentsTest::SetUp();
         line = rows::BudgetLine(QStringLiteral("22-01"), QStringLiteral("01"), QString(), QStringLiteral("Fournitures"),
                                 Money("1000000"));
         other = rows::BudgetLine(QStringLiteral("22-01"), QStringLiteral("02"), QString(), QStringLiteral("Mobilier"),
@@ -50,19 +45,7 @@ protected:
     void TearDown() override
     {
         b.reset();
-        DbUser = savedDbUser;
-        DocumentTest::TearDown();
-    }
-
-    static QString Outcome(const std::function<void()>& write) { return WriteOutcome(write); }
-
-    qint64 NewRegulSheet()
-    {
-        TRegulSheet s;
-        s.date = QDate(2024, 6, 1);
-        qint64 id = 0;
-        Write([&] { id = TRegulStore().Insert(s); });
-        return id;
+        StoredDocumentsTest::TearDown();
     }
 
     // A transfer of `amount` from `line` to `other`, stored.
@@ -160,8 +143,7 @@ protected:
         return TPickerStore().AddExpense(lines, picker::Mode::PaymentOrder, idMdt, e).outcome;
     }
 
-    qint64 supplier = 0, line = 0, other = 0;
-    QString savedDbUser;
+    qint64 line = 0, other = 0;
     std::unique_ptr<SecondUser> b;
 };
 
