@@ -67,11 +67,11 @@ bool TBudgetStore::FirstNumberTaken(qint64 idFnm)
     return m_sheets.NumberTaken(idFnm, QStringLiteral("0001"), -1);
 }
 
-bool TBudgetStore::LowersBelowPaid(qint64 idFnm, const budget::Allocations& a, const TCreditLeave& leave)
+bool TBudgetStore::LowersBelowUsed(qint64 idFnm, const budget::Allocations& a, const TCreditLeave& leave)
 {
-    // Locked before anything is read: a transfer giving from the line, or an
-    // order paying on it, is then either committed and counted here, or
-    // refused until this operation ends.
+    // Locked before anything is read: a transfer giving from the line, a
+    // sheet committing or an order paying on it, is then either committed and
+    // counted here, or refused until this operation ends.
     TSheetStore::LockBudgetLine(idFnm);
     if (leave.MayGive(idFnm))
         return false;
@@ -89,7 +89,7 @@ bool TBudgetStore::LowersBelowPaid(qint64 idFnm, const budget::Allocations& a, c
 bool TBudgetStore::SaveAllocations(qint64 idFnm, const QString& chapter, bool article, const budget::Allocations& a,
                                    const TCreditLeave& leave)
 {
-    if (LowersBelowPaid(idFnm, a, leave))
+    if (LowersBelowUsed(idFnm, a, leave))
         return false;
     db::Query& q = KeptStatement(m_update, QStringLiteral(
         "UPDATE FNM SET        MT_BP=:MT_BP,        MT_REGIE=:MT_REGIE,        DATE_BP=:DATE_BP,        "

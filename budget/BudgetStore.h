@@ -71,10 +71,11 @@ public:
     // budget a regularisation sheet copied while it holds it (the refusal
     // names the sheet).
     // Allocations that lower the line's credit (its primitive budget less the
-    // imprest part, plus its amending budget) give the difference away as a
-    // transfer does: with the line locked, its credit at the end of the year
-    // is tested on what is stored then (LoweredCreditShort); short, and not
-    // let give by `leave`, nothing is written and the answer is false.
+    // imprest part, plus its amending budget) give the difference away: with
+    // the line locked, its credit at the end of the year is tested against
+    // what is committed and what is paid on it as stored then
+    // (LoweredCreditShort); short, and not let give by `leave`, nothing is
+    // written and the answer is false.
     [[nodiscard]] bool SaveAllocations(qint64 idFnm, const QString& chapter, bool article,
                                        const budget::Allocations& a, const TCreditLeave& leave);
 
@@ -88,7 +89,7 @@ private:
     TSheetStore m_sheets;
     // Whether the allocations lower the line's credit beyond what it can
     // give (SaveAllocations); the line is locked first.
-    bool LowersBelowPaid(qint64 idFnm, const budget::Allocations& a, const TCreditLeave& leave);
+    bool LowersBelowUsed(qint64 idFnm, const budget::Allocations& a, const TCreditLeave& leave);
 
     std::unique_ptr<db::Query> m_lines, m_chapterTotal, m_update, m_stored;
 };

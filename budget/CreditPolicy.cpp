@@ -1,20 +1,12 @@
 #include "budget/CreditPolicy.h"
 
-#include "data/UDM.h"
-#include "documents/LineCredit.h"
-
 const QString CreditShortRefusal = QStringLiteral("Crédit insuffisant pour procéder à ce transfert !");
 const QString CreditShortQuestion =
     QStringLiteral("Crédit insuffisant pour transférer !\rVoulez-vous, tout de même, continuer ?");
 
 TTransferCredit LineCredit(qint64 idFnm, const QDate& date)
 {
-    TTransferCredit credit;
-    credit.available = DM->Queries().CreditAvailableAt(idFnm, date);
-    // A new order has no date until one is typed: its lines are paid on the
-    // line all the same.
-    credit.mandated = DM->Queries().TotalMandatedAt(0, idFnm, date) + DM->Queries().UndatedMandatedOn(idFnm);
-    return credit;
+    return ReadLineCredit(PickerMode::PaymentOrder, idFnm, date);
 }
 
 bool TransferCreditShort(const TTransferCredit& credit, Currency amount)
@@ -24,7 +16,10 @@ bool TransferCreditShort(const TTransferCredit& credit, Currency amount)
 
 bool LoweredCreditShort(qint64 idFnm, Currency lowered, const QDate& date, const TCreditLeave& leave)
 {
-    return lowered > Currency() && !leave.MayGive(idFnm) && TransferCreditShort(LineCredit(idFnm, date), lowered);
+    if (lowered <= Currency() || leave.MayGive(idFnm))
+        return false;
+    const TTransferCredit credit = LineCredit(idFnm, date);
+    return TransferCreditShort(credit, lowered) || CommitCreditShort(credit, lowered);
 }
 
 namespace {

@@ -1,11 +1,13 @@
 #pragma once
 // The credit test of a budget line that gives credit away: a transfer's giving
-// row, a receiving row lowered or removed, or allocations lowered. The line is
-// short when what was paid on it plus what it gives exceeds its credit; the
-// transfer policy (DecisionTransfer) says what a short line may do. A sheet
-// put back in force commits a line's credit again: its test is the expense
-// picker's, under the commitment policy (DecisionCommit), which TCreditLeave
-// carries as well.
+// row, a receiving row lowered or removed, or allocations lowered. A giving
+// row is short when what was paid on it plus what it gives exceeds its
+// credit; a line whose credit is lowered, when what was committed on it, or
+// what was paid on it, plus what it loses exceeds its credit. The transfer
+// policy (DecisionTransfer) says what a short line may do. A sheet put back
+// in force commits a line's credit again: its test is the expense picker's,
+// under the commitment policy (DecisionCommit), which TCreditLeave carries as
+// well.
 //
 // A save tests its lines twice: on what it reads before its write, where the
 // window asks the policy's question, and again inside its write operation,
@@ -14,6 +16,7 @@
 // line short there whose question was not answered Yes stops the write, and
 // the window asks it before trying again.
 
+#include "documents/LineCredit.h"
 #include "money/Currency.h"
 #include "core/Refusal.h"
 
@@ -21,17 +24,15 @@
 #include <QSet>
 #include <QString>
 
-// What the credit test of a giving line compares.
-struct TTransferCredit {
-    Currency available;   // the line's credit at the date
-    Currency mandated;    // paid on the line by orders dated up to the date, and by orders not dated yet
-};
+// What the credit tests of a line compare: its credit, what is committed on
+// it and what is paid on it (documents/LineCredit.h).
+using TTransferCredit = TLineCredit;
 
 // The figures of a line at `date`, as the caller's transaction reads them.
 TTransferCredit LineCredit(qint64 idFnm, const QDate& date);
 
-// A line is short when what was paid on it plus the amount it gives exceeds
-// its credit.
+// A giving line is short when what was paid on it plus the amount it gives
+// exceeds its credit.
 bool TransferCreditShort(const TTransferCredit& credit, Currency amount);
 
 // The refusal and the question of the transfer policy for a short line.
@@ -49,11 +50,12 @@ struct TCreditLeave {
 };
 
 // Whether lowering the line's credit by `lowered` (allocations lowered, a
-// transfer that gives it less than it did, or none) leaves it short at `date`
-// as a transfer giving that amount would: not when nothing is lowered, nor
-// when `leave` lets the line give. Read in the caller's transaction: a write
-// locks the line first, so that what another user gives from it or pays on it
-// is either counted here or waits for the write to end.
+// transfer that gives it less than it did, or none) leaves it short at `date`:
+// what is committed on it, or what is paid on it, then exceeds its credit.
+// Not when nothing is lowered, nor when `leave` lets the line give. Read in
+// the caller's transaction: a write locks the line first, so that what
+// another user gives from it, commits or pays on it is either counted here or
+// waits for the write to end.
 bool LoweredCreditShort(qint64 idFnm, Currency lowered, const QDate& date, const TCreditLeave& leave);
 
 // The policy's answer for a line found short: nothing when it may give (policy

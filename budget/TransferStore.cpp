@@ -140,11 +140,12 @@ qint64 TTransferStore::ShortLine(qint64 idVir, const TTransfer* changed, const T
     if (!date.isValid())
         return -1;
     const QDate yearEnd(date.year(), 12, 31);
-    const auto amountOf = [](const QList<TTransferRow>& rows, qint64 idFnm) -> std::optional<Currency> {
+    // What the rows give to or take from the line (nothing when it has none).
+    const auto amountOf = [](const QList<TTransferRow>& rows, qint64 idFnm) {
         for (const TTransferRow& r : rows)
             if (r.idFnm == idFnm)
                 return r.amount;
-        return std::nullopt;
+        return Currency();
     };
     if (changed)
         for (const TTransferRow& r : changed->giving)
@@ -153,13 +154,13 @@ qint64 TTransferStore::ShortLine(qint64 idVir, const TTransfer* changed, const T
     if (!stored)
         return -1;
     // A line that receives less than it did loses the difference, as
-    // allocations lowered do; one that gives now was tested above for all it
-    // loses, its stored rows left out of its credit.
+    // allocations lowered do; one made to give loses what it received and
+    // what it gives (what was paid on it was tested above for that).
     for (const TTransferRow& r : stored->receiving) {
-        if (changed && amountOf(changed->giving, r.idFnm))
-            continue;
-        const Currency received = changed ? amountOf(changed->receiving, r.idFnm).value_or(Currency()) : Currency();
-        if (LoweredCreditShort(r.idFnm, r.amount - received, yearEnd, leave))
+        Currency lost = r.amount;
+        if (changed)
+            lost += amountOf(changed->giving, r.idFnm) - amountOf(changed->receiving, r.idFnm);
+        if (LoweredCreditShort(r.idFnm, lost, yearEnd, leave))
             return r.idFnm;
     }
     return -1;

@@ -81,9 +81,10 @@ public:
     // year, that `leave` does not let give; -1 when none. Each giving line of
     // `changed`, in grid order, is tested for what it gives (Credit); then each
     // line the stored transfer gave to, by its rows' order, for what it
-    // receives less (all of it when the line receives no more), as allocations
-    // lowered are (LoweredCreditShort). Read in the caller's transaction: Save
-    // and Delete ask it with every line locked.
+    // receives less (all of it when the line receives no more, and what it
+    // gives besides when it is made to give), as allocations lowered are
+    // (LoweredCreditShort: what is committed or paid on it). Read in the
+    // caller's transaction: Save and Delete ask it with every line locked.
     qint64 ShortLine(qint64 idVir, const TTransfer* changed, const TCreditLeave& leave);
 
     // --- writes (inside the caller's write operation) ----------------------

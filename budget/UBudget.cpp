@@ -471,9 +471,9 @@ void TfrmBudget::btnPostClick()
     // The line and its sheets, in one transaction; a refused commit or a failed
     // statement keeps the entry on screen in edit mode, to be saved again.
     // Allocations that lower the line's credit are tested, with the line
-    // locked, against what was paid on it, under the transfer policy: a line
-    // left short ends the try with nothing written; the policy's question is
-    // then asked and, on Yes, the save tried again.
+    // locked, against what was committed and what was paid on it, under the
+    // transfer policy: a line left short ends the try with nothing written;
+    // the policy's question is then asked and, on Yes, the save tried again.
     TCreditLeave leave{DecisionTransfer, {}};
     const TBudgetLineRow shown = CurrentLine();
     bool stored = false;

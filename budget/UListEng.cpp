@@ -11,6 +11,7 @@
 #include "data/BudgetQueries.h"
 #include "data/RowCriteria.h"
 #include "data/WriteGuard.h"
+#include "documents/DocumentWindow.h"
 #include "refdata/RefDataStore.h"
 #include "reports/commitments/URptListEng.h"
 
@@ -220,12 +221,14 @@ void TfrmListEng::btnDeleteClick()
     }
     if (!m_canWrite)
         DenyWriteAccess();
-    if (!AskDeletionTwice(QStringLiteral("Etes-vous sûr de vouloir supprimer cette fiche ?"),
-                          QStringLiteral("Confirmez la suppression définitive de cette fiche ?")))
-        return;
     const qint64 id = r.idEng;
-    TVerdict refusal;
-    {
+    // Decided on the sheet as it stands before the questions, so that only a
+    // deletion that can be made is asked about, and again when it is made.
+    TVerdict refusal = RefusalAsItStands([id] { return TCommitmentListing::DeleteRefusal(id); });
+    if (!refusal && !AskDeletionTwice(QStringLiteral("Etes-vous sûr de vouloir supprimer cette fiche ?"),
+                                      QStringLiteral("Confirmez la suppression définitive de cette fiche ?")))
+        return;
+    if (!refusal) {
         TWaitCursor wait;
         TWriteGuard write;
         // The sheet as it stands now, inside the deleting transaction.

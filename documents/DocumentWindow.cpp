@@ -82,7 +82,7 @@ void TDocumentWindow::BrowseDocuments(std::function<void()> show)
     connect(MyNavigator, &TRecordNavigator::moved, this, Guarded(std::move(show)));
 }
 
-TVerdict TDocumentWindow::RefusalAsItStands(const std::function<TVerdict()>& decide)
+TVerdict RefusalAsItStands(const std::function<TVerdict()>& decide)
 {
     TWaitCursor wait;
     // Never committed: the guard rolls the trial back as it goes.

@@ -100,14 +100,7 @@ protected:
     // the navigator shows the document through `show`.
     void BrowseDocuments(std::function<void()> show);
 
-    // --- deciding before asking -------------------------------------------------
-    // A question is asked only about what can be done. The refusal `decide`
-    // meets as things stand (the verdict it answers, or the refusal a store's
-    // write run in it throws), taken in a write operation that is rolled back
-    // at once: whatever it locked is free again, and nothing of it is stored,
-    // before the window asks anything. Nothing when it would go through; the
-    // write made after the user's answer decides again on the rows it locks.
-    static TVerdict RefusalAsItStands(const std::function<TVerdict()>& decide);
+    // --- deciding before asking (RefusalAsItStands) -----------------------------
     // `question` (Yes/No, a warning) asked only when `write`, a store's
     // write, would go through as things stand (its refusal shown instead, the
     // handler abandoned); on Yes `write` runs (WriteOrRefuse). False when the
@@ -123,3 +116,11 @@ private:
     QAction* AddRuledCommand(const char* name, const QString& text, const Rule& rule, std::function<void()> handler,
                              const QKeySequence& key = QKeySequence());
 };
+
+// A question is asked only about what can be done. The refusal `decide` meets
+// as things stand (the verdict it answers, or the refusal a store's write run
+// in it throws), taken in a write operation that is rolled back at once:
+// whatever it locked is free again, and nothing of it is stored, before the
+// window asks anything. Nothing when it would go through; the write made
+// after the user's answer decides again on the rows it locks.
+TVerdict RefusalAsItStands(const std::function<TVerdict()>& decide);

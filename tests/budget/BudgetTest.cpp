@@ -549,14 +549,11 @@ TEST_F(Allocation, ASaveNeverUndoesAnotherUsersChange)
     EXPECT_TRUE(Sheets(id).empty());
 }
 
-// An amending budget that lowers the line's credit under what was paid on it
-// (100 000.00 of credit, 90 000.00 paid, -20 000.00 typed) meets the transfer
-// policy; one that raises it does not.
+// An amending budget that lowers the line's credit under what was paid or
+// committed on it (100 000.00 of credit, 90 000.00 used, -20 000.00 typed)
+// meets the transfer policy; one that raises it does not.
 TEST_F(Allocation, LoweredCreditMeetsTheTransferPolicy)
 {
-    const qint64 id = AddLine(QStringLiteral("22-05"), QStringLiteral("01"), QString(), QStringLiteral("Entretien"),
-                              Money("100000"));
-    Paid(id, Money("90000"), QDate(2024, 2, 1));
     const QString refusal = QStringLiteral("Crédit insuffisant pour procéder à ce transfert !");
     const QString question = QStringLiteral("Crédit insuffisant pour transférer !\rVoulez-vous, tout de même, continuer ?");
     struct Case {
@@ -573,23 +570,36 @@ TEST_F(Allocation, LoweredCreditMeetsTheTransferPolicy)
         {1, "-15000", mrYes, {}, "-15000"},   // raised from -20 000.00: not tested
         {0, "-30000", mrYes, {}, "-30000"},
     };
-    Open(id);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.bs);
-        DecisionTransfer = std::uint8_t(c.policy);
-        frm->btnEdit->click();
-        Put(frm->edMt_BS, QString::fromLatin1(c.bs));
-        Put(frm->edDateBS, QStringLiteral("06/03/2024"));
-        Put(frm->edDateEng_BS, QStringLiteral("06/03/2024"));
-        messages->clear();
-        messages->answer(c.answer);
-        frm->btnPost->click();
-        EXPECT_EQ(messages->texts(), c.told);
-        EXPECT_EQ(Line(id).bs, Money(c.stored));
-        if (frm->Editing()) {
-            EXPECT_EQ(FocusName(), QStringLiteral("edMt_BS"));
-            EXPECT_FALSE(ByOrigin(Sheets(id), SheetOrigin::AmendingBudget));
-            frm->btnCancel->click();
+    const struct {
+        const char* used;
+        const char* art;
+    } uses[] = {{"paid", "01"}, {"committed", "02"}};
+    for (const auto& use : uses) {
+        SCOPED_TRACE(use.used);
+        const qint64 id = AddLine(QStringLiteral("22-05"), QString::fromLatin1(use.art), QString(),
+                                  QStringLiteral("Entretien"), Money("100000"));
+        if (QByteArray(use.used) == "paid")
+            Paid(id, Money("90000"), QDate(2024, 2, 1));
+        else
+            AddUserSheet(id, QStringLiteral("0002"), Money("90000"));
+        Open(id);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.bs);
+            DecisionTransfer = std::uint8_t(c.policy);
+            frm->btnEdit->click();
+            Put(frm->edMt_BS, QString::fromLatin1(c.bs));
+            Put(frm->edDateBS, QStringLiteral("06/03/2024"));
+            Put(frm->edDateEng_BS, QStringLiteral("06/03/2024"));
+            messages->clear();
+            messages->answer(c.answer);
+            frm->btnPost->click();
+            EXPECT_EQ(messages->texts(), c.told);
+            EXPECT_EQ(Line(id).bs, Money(c.stored));
+            if (frm->Editing()) {
+                EXPECT_EQ(FocusName(), QStringLiteral("edMt_BS"));
+                EXPECT_FALSE(ByOrigin(Sheets(id), SheetOrigin::AmendingBudget));
+                frm->btnCancel->click();
+            }
         }
     }
 }

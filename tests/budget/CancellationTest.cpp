@@ -5,6 +5,7 @@
 // chosen, and a save that fails half-way leaves nothing.
 #include "budget/SheetStore.h"
 #include "budget/UEngagement_Annul.h"
+#include "budget/PolicyDeletion.h"
 #include "budget/UGet_Eng.h"
 #include "common/DocumentFixture.h"
 #include "common/SheetRows.h"
@@ -338,31 +339,21 @@ TEST_F(CancellationTest, DeletionCommitsTheSheetAgainUnderTheCommitmentPolicy)
     ASSERT_EQ(Committed(line), Money("900"));
 
     const QString question = QStringLiteral("Crédit insuffisant pour engager !\rVoulez-vous, tout de même, continuer ?");
-    struct Case {
-        int policy;
-        int answer;   // to the policy's question
-        QStringList told;
-        bool deleted;
-    };
-    const Case cases[] = {
-        {1, mrYes, {QStringLiteral("Crédit insuffisant pour engager cette dépense !")}, false},
-        {2, mrNo, {question}, false},
-        {2, mrYes,
-         {question, QStringLiteral("Etes-vous sûr de vouloir supprimer cette fiche ?"),
-          QStringLiteral("Confirmez la suppression définitive de cette fiche ?")},
-         true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.policy * 10 + c.answer);
-        DecisionCommit = std::uint8_t(c.policy);
-        messages->clear();
-        messages->answer(c.answer);
-        frm->btnDelete->click();
-        EXPECT_EQ(messages->texts(), c.told);
-        EXPECT_EQ(Statut(cancelled), c.deleted ? SheetInForce : id);
-        EXPECT_EQ(CommittedInt(QStringLiteral("SELECT COUNT(*) FROM ENT_ENG WHERE ID_ENG=:ID"), id), c.deleted ? 0 : 1);
-        EXPECT_EQ(Committed(line), c.deleted ? Money("1100") : Money("900"));
-    }
+    DeleteUnderPolicies(
+        {
+            {1, mrYes, {QStringLiteral("Crédit insuffisant pour engager cette dépense !")}, false},
+            {2, mrNo, {question}, false},
+            {2, mrYes,
+             {question, QStringLiteral("Etes-vous sûr de vouloir supprimer cette fiche ?"),
+              QStringLiteral("Confirmez la suppression définitive de cette fiche ?")},
+             true},
+        },
+        DecisionCommit, *messages, frm->btnDelete, [&](const PolicyDeletion& c) {
+            EXPECT_EQ(Statut(cancelled), c.deleted ? SheetInForce : id);
+            EXPECT_EQ(CommittedInt(QStringLiteral("SELECT COUNT(*) FROM ENT_ENG WHERE ID_ENG=:ID"), id),
+                      c.deleted ? 0 : 1);
+            EXPECT_EQ(Committed(line), c.deleted ? Money("1100") : Money("900"));
+        });
 }
 
 // A cancellation given another sheet puts the one it cancelled back in force

@@ -5,14 +5,12 @@
 // back. The pickers of such a line refuse a heading at the choice.
 #include "budget/RegulStore.h"
 #include "budget/SheetStore.h"
+#include "budget/StoredDocumentsFixture.h"
 #include "budget/TransferStore.h"
 #include "budget/USelectReg.h"
 #include "budget/UVirement.h"
-#include "common/DocumentFixture.h"
 #include "common/PickerDriver.h"
 #include "common/SecondUser.h"
-#include "common/WriteOutcome.h"
-#include "common/SheetRows.h"
 #include "core/Refusal.h"
 #include "expenditure/ExpenseStore.h"
 #include "refdata/RefDataStore.h"
@@ -34,26 +32,16 @@ QString HeadingRefusal(const char* chap = "22-01")
                          "Veuillez sélectionner un article SVP.");
 }
 
-class ChapterHeadingChargeTest : public DocumentTest {
+class ChapterHeadingChargeTest : public StoredDocumentsTest {
 protected:
     void SetUp() override
     {
-        DocumentTest::SetUp();
-        savedDbUser = DbUser;
-        DbUser = QStringLiteral("SYSDBA");
-        supplier = rows::Beneficiary(QStringLiteral("SARL ALPHA"));
+        StoredDocumentsTest::SetUp();
         heading = rows::BudgetLine(QStringLiteral("22-01"), QString(), QString(), QStringLiteral("MATERIEL"));
         article = rows::BudgetLine(QStringLiteral("22-01"), QStringLiteral("01"), QString(),
                                    QStringLiteral("Fournitures"), Money("1000000"));
         rows::PrimitiveSheet(article, Money("1000000"));
     }
-    void TearDown() override
-    {
-        DbUser = savedDbUser;
-        DocumentTest::TearDown();
-    }
-
-    static QString Outcome(const std::function<void()>& write) { return WriteOutcome(write); }
 
     TExpense Invoice(qint64 idFnm, const char* amount) const
     {
@@ -81,14 +69,6 @@ protected:
         t.receiving = {TTransferRow{receiving, QStringLiteral("22-01"), QString(), QString(), QString(), Money("1000")}};
         return t;
     }
-    qint64 NewRegulSheet()
-    {
-        TRegulSheet s;
-        s.date = QDate(2024, 6, 1);
-        qint64 id = 0;
-        Write([&] { id = TRegulStore().Insert(s); });
-        return id;
-    }
     // What charges an amount to a line, as committed: the rows, their lines and their amounts.
     QStringList Charges()
     {
@@ -106,8 +86,7 @@ protected:
         return out;
     }
 
-    qint64 supplier = 0, heading = 0, article = 0;
-    QString savedDbUser;
+    qint64 heading = 0, article = 0;
 };
 
 } // namespace

@@ -9,12 +9,10 @@
 #include "budget/CommitmentListing.h"
 #include "budget/RegulStore.h"
 #include "budget/SheetStore.h"
+#include "budget/StoredDocumentsFixture.h"
 #include "budget/TransferStore.h"
-#include "common/DocumentFixture.h"
 #include "common/MessageRecorder.h"
 #include "common/SecondUser.h"
-#include "common/WriteOutcome.h"
-#include "common/SheetRows.h"
 #include "core/Refusal.h"
 #include "documents/LineCredit.h"
 #include "expenditure/ExpenseStore.h"
@@ -31,14 +29,11 @@ using rows::Write;
 
 namespace {
 
-class HeldDocumentsTest : public DocumentTest {
+class HeldDocumentsTest : public StoredDocumentsTest {
 protected:
     void SetUp() override
     {
-        DocumentTest::SetUp();
-        savedDbUser = DbUser;
-        DbUser = QStringLiteral("SYSDBA");
-        supplier = rows::Beneficiary(QStringLiteral("SARL ALPHA"));
+        StoredDocumentsTest::SetUp();
         line = rows::BudgetLine(QStringLiteral("22-01"), QStringLiteral("01"), QString(), QStringLiteral("Fournitures"),
                                 Money("1000000"));
         other = rows::BudgetLine(QStringLiteral("22-01"), QStringLiteral("02"), QString(), QStringLiteral("Mobilier"),
@@ -50,19 +45,7 @@ protected:
     void TearDown() override
     {
         b.reset();
-        DbUser = savedDbUser;
-        DocumentTest::TearDown();
-    }
-
-    static QString Outcome(const std::function<void()>& write) { return WriteOutcome(write); }
-
-    qint64 NewRegulSheet()
-    {
-        TRegulSheet s;
-        s.date = QDate(2024, 6, 1);
-        qint64 id = 0;
-        Write([&] { id = TRegulStore().Insert(s); });
-        return id;
+        StoredDocumentsTest::TearDown();
     }
 
     // A transfer of `amount` from `line` to `other`, stored.
@@ -160,8 +143,7 @@ protected:
         return TPickerStore().AddExpense(lines, picker::Mode::PaymentOrder, idMdt, e).outcome;
     }
 
-    qint64 supplier = 0, line = 0, other = 0;
-    QString savedDbUser;
+    qint64 line = 0, other = 0;
     std::unique_ptr<SecondUser> b;
 };
 
@@ -582,83 +564,133 @@ TEST_F(HeldDocumentsTest, ATransferGoesOnlyWhileItsSheetsAreTheLastOfTheirLines)
 }
 
 // A transfer's deletion takes back what its receiving line received, tested
-// with the line locked as an order's add locks it to pay on the line: the
-// deletion and a payment on that line at the same moment never both commit.
-// Whichever runs first, the other meets it in progress; once it is stored,
-// the deletion finds the line paid beyond what it keeps (refused, unless the
-// user let the line give), or the payment finds no credit left.
-TEST_F(HeldDocumentsTest, ATransfersDeletionAndAPaymentOnItsReceivingLineNeverBothCommit)
+// with the line locked as the expense picker locks it to commit or pay on the
+// line: the deletion and a commitment, or a payment, on that line at the same
+// moment never both commit. Whichever runs first, the other meets it in
+// progress; once it is stored, the deletion finds the line committed or paid
+// beyond what it keeps (refused, unless the user let the line give), or the
+// commitment or the payment finds no credit left.
+TEST_F(HeldDocumentsTest, ATransfersDeletionAndAUseOfItsReceivingLineNeverBothCommit)
 {
     const QDate yearEnd(2024, 12, 31);
-    // A line of no budget of its own, 40 000.00 committed on it, then as much
-    // transferred to it; the committed expense, to be paid.
+    // A line 40 000.00 are transferred to, and an expense of as much on it.
     struct Received {
-        qint64 line, transfer;
+        qint64 line, transfer, sheet = -1, order = -1;
         picker::Expense expense;
     };
     int made = 2;
-    const auto received = [&] {
+    const auto received = [&](const char* budget) {
         Received r;
         r.line = rows::BudgetLine(QStringLiteral("22-01"), QStringLiteral("%1").arg(++made, 2, 10, QLatin1Char('0')),
-                                  QString(), QStringLiteral("Documentation"));
+                                  QString(), QStringLiteral("Documentation"), Money(budget));
+        if (!Money(budget).isZero())
+            rows::PrimitiveSheet(r.line, Money(budget));
         r.expense = Checked(rows::Expense(ExpenseKind::Invoice, r.line, supplier, Money("40000")), "40000");
         r.expense.idFnm = r.line;
-        rows::UserSheet({r.expense.id}, Money("40000"), QDate(2024, 3, 1));
+        return r;
+    };
+    const auto transferTo = [&](Received& r) {
         TTransfer t;
         t.date = QDate(2024, 3, 10);
         t.giving = {TTransferRow{line, QStringLiteral("22-01"), QStringLiteral("01"), QString(), QString(), Money("40000")}};
         t.receiving = {TTransferRow{r.line, QStringLiteral("22-01"), QString(), QString(), QString(), Money("40000")}};
         Write([&] { r.transfer = TTransferStore().Save(t, TCreditLeave{}).id; });
+    };
+    // The line's own 10 000.00 committed on a sheet before the transfer; the
+    // picker adds the expense to that sheet (the transfer's sheet stays the
+    // line's last): the line locked, its credit tested again under the
+    // refusing policy, the line written.
+    const auto committedBefore = [&] {
+        Received r = received("10000");
+        r.sheet = rows::UserSheet({rows::Expense(ExpenseKind::Invoice, r.line, supplier, Money("10000"))},
+                                  Money("10000"), QDate(2024, 3, 1));
+        transferTo(r);
         return r;
     };
-    // The picker's add to an order: the line locked, its credit tested again
-    // under the refusing policy, the line written.
-    const auto pays = [&](qint64 order, const Received& r) {
+    const auto commits = [&](const Received& r) {
+        TPickerStore::LockCheckedRows({r.line}, -1);
+        if (const TVerdict refusal = picker::CheckCommitCredit(ReadLineCredit(PickerMode::Commitment, r.line, yearEnd),
+                                                               Money("40000"), 1, [](const QString&) { return false; }))
+            throw TRefusalError(*refusal);
+        TSheetExpenseLines lines;
+        EXPECT_EQ(TPickerStore().AddExpense(lines, picker::Mode::Commitment, r.sheet, r.expense).outcome,
+                  TPickerStore::Outcome::Added);
+    };
+    // A line of no budget of its own, nothing committed on it; an order pays
+    // the expense: the line locked, its credit tested again under the asking
+    // policy, the user paying beyond what is committed but not beyond the
+    // credit, the line written.
+    const auto nothingCommitted = [&] {
+        Received r = received("0");
+        transferTo(r);
+        r.order = Order(QStringLiteral("86%1").arg(made, 2, 10, QLatin1Char('0')));
+        return r;
+    };
+    const auto pays = [&](const Received& r) {
         TPickerStore::LockCheckedRows({r.line}, -1);
         const picker::LineShare share{QString(), ReadLineCredit(PickerMode::PaymentOrder, r.line, yearEnd), Money("40000")};
-        if (const TVerdict refusal = picker::CheckMandateCredit({share}, 1, [](const QString&) { return false; }))
-            throw TRefusalError(*refusal);
-        EXPECT_EQ(AddToOrder(order, r.expense), TPickerStore::Outcome::Added);
+        QString asked;
+        const auto answer = [&](const QString& question) {
+            asked = question;
+            return question.startsWith(QStringLiteral("Le total mandaté"));
+        };
+        if (picker::CheckMandateCredit({share}, 2, answer))
+            throw TRefusalError(asked);
+        EXPECT_EQ(AddToOrder(r.order, r.expense), TPickerStore::Outcome::Added);
+    };
+    const auto used = [&](const Received& r) {
+        return DM->Queries().TotalCommittedAt(0, r.line, yearEnd) + DM->Queries().TotalMandatedAt(0, r.line, yearEnd);
     };
     const TCreditLeave refusing{1, {}};
+    const struct {
+        const char* name;
+        std::function<Received()> make;
+        std::function<void(const Received&)> use;
+        QString noCreditLeft;
+        Currency usedBefore;
+    } cases[] = {
+        {"a commitment", committedBefore, commits, QStringLiteral("Crédit insuffisant pour engager cette dépense !"),
+         Money("10000")},
+        {"a payment", nothingCommitted, pays,
+         QStringLiteral("Crédit insuffisant pour mandater !\rImputation : \rVoulez-vous, tout de même, continuer ?"),
+         Currency()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
 
-    // B pays while A deletes.
-    const Received first = received();
-    const qint64 order = Order(QStringLiteral("8601"));
-    b->Hold([&] { pays(order, first); });
-    EXPECT_EQ(Outcome([&] { static_cast<void>(TTransferStore().Delete(first.transfer, refusing)); }), InProgress);
-    b->CommitHeld();
-    std::optional<qint64> shortLine;
-    EXPECT_EQ(Outcome([&] { shortLine = TTransferStore().Delete(first.transfer, refusing); }), QString());
-    EXPECT_EQ(shortLine, first.line);
-    EXPECT_EQ(TransferRows(first.transfer).size(), 2);
-    EXPECT_EQ(Outcome([&] { shortLine = TTransferStore().Delete(first.transfer, TCreditLeave{2, {first.line}}); }),
-              QString());
-    EXPECT_EQ(shortLine, -1);
-    EXPECT_TRUE(TransferRows(first.transfer).isEmpty());
+        // B uses the line while A deletes.
+        const Received first = c.make();
+        b->Hold([&] { c.use(first); });
+        EXPECT_EQ(Outcome([&] { static_cast<void>(TTransferStore().Delete(first.transfer, refusing)); }), InProgress);
+        b->CommitHeld();
+        std::optional<qint64> shortLine;
+        EXPECT_EQ(Outcome([&] { shortLine = TTransferStore().Delete(first.transfer, refusing); }), QString());
+        EXPECT_EQ(shortLine, first.line);
+        EXPECT_EQ(TransferRows(first.transfer).size(), 2);
+        EXPECT_EQ(Outcome([&] { shortLine = TTransferStore().Delete(first.transfer, TCreditLeave{2, {first.line}}); }),
+                  QString());
+        EXPECT_EQ(shortLine, -1);
+        EXPECT_TRUE(TransferRows(first.transfer).isEmpty());
 
-    // A deletes while B would pay: B is told, then finds no credit left.
-    const Received second = received();
-    const qint64 otherOrder = Order(QStringLiteral("8602"));
-    std::optional<TWriteGuard> deleting(std::in_place);
-    EXPECT_EQ(TTransferStore().Delete(second.transfer, refusing), -1);
-    b->Run([&] {
-        try {
-            TWriteGuard write;
-            pays(otherOrder, second);
-            ADD_FAILURE() << "B's payment went through A's deletion";
-        } catch (const db::DbError& e) {
-            EXPECT_TRUE(e.isConflict()) << e.message().toStdString();
-        }
-    });
-    deleting->Commit();
-    deleting.reset();
-    EXPECT_TRUE(TransferRows(second.transfer).isEmpty());
-    b->Run([&] {
-        EXPECT_EQ(Outcome([&] { pays(otherOrder, second); }),
-                  QStringLiteral("Crédit insuffisant pour mandater cette dépense !\rImputation : "));
-    });
-    EXPECT_TRUE(CommittedLines(QStringLiteral("DET_MDT"), QStringLiteral("ID_MDT"), otherOrder).isEmpty());
+        // A deletes while B would use the line: B is told, then finds no credit left.
+        const Received second = c.make();
+        std::optional<TWriteGuard> deleting(std::in_place);
+        EXPECT_EQ(TTransferStore().Delete(second.transfer, refusing), -1);
+        b->Run([&] {
+            try {
+                TWriteGuard write;
+                c.use(second);
+                ADD_FAILURE() << "B's use went through A's deletion";
+            } catch (const db::DbError& e) {
+                EXPECT_TRUE(e.isConflict()) << e.message().toStdString();
+            }
+        });
+        deleting->Commit();
+        deleting.reset();
+        EXPECT_TRUE(TransferRows(second.transfer).isEmpty());
+        b->Run([&] { EXPECT_EQ(Outcome([&] { c.use(second); }), c.noCreditLeft); });
+        EXPECT_EQ(used(second), c.usedBefore);
+    }
 }
 
 // A cancellation's deletion commits its sheet again, tested with the line

@@ -394,15 +394,13 @@ TEST_F(ListEngTest, ADeleteIsDecidedOnTheSheetAsItStandsWhenTheUserClicks)
     EXPECT_EQ(QStringList{QStringLiteral("Fiche visée, suppression impossible !")}, messages->texts());
 
     // The last sheet of its line when the list was read, but no longer when
-    // the user clicks: refused inside the deleting transaction.
+    // the user clicks: refused as it stands, before any question.
     ASSERT_TRUE(Locate(*frm, last));
     EXPECT_TRUE(frm->btnDelete->isEnabled());
     const qint64 later = Sheet(QStringLiteral("0003"), line1, Expense, "10");
     messages->clear();
     frm->btnDelete->click();
-    EXPECT_EQ((QStringList{QStringLiteral("Etes-vous sûr de vouloir supprimer cette fiche ?"),
-                           QStringLiteral("Confirmez la suppression définitive de cette fiche ?"),
-                           QStringLiteral("Seule la dernière fiche d'une imputation peut être supprimée !")}),
+    EXPECT_EQ(QStringList{QStringLiteral("Seule la dernière fiche d'une imputation peut être supprimée !")},
               messages->texts());
     EXPECT_EQ(last, CommittedInt(QStringLiteral("SELECT ID_ENG FROM ENT_ENG WHERE ID_ENG=:ID"), last));
     // The list was read again: the new sheet is listed and the old one no longer deletable.
@@ -415,7 +413,7 @@ TEST_F(ListEngTest, ADeleteIsDecidedOnTheSheetAsItStandsWhenTheUserClicks)
     Cancel(later, QStringLiteral("0004"), line1, "10");
     messages->clear();
     frm->btnDelete->click();
-    EXPECT_EQ(QStringLiteral("Cette fiche est annulée, suppression impossible !"), messages->texts().last());
+    EXPECT_EQ(QStringList{QStringLiteral("Cette fiche est annulée, suppression impossible !")}, messages->texts());
     EXPECT_EQ(later, CommittedInt(QStringLiteral("SELECT ID_ENG FROM ENT_ENG WHERE ID_ENG=:ID"), later));
 
     // The free last sheet of line 2 (visa taken away meanwhile) goes, lines and all.

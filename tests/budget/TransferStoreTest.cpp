@@ -252,59 +252,75 @@ TEST_F(TransferTest, TwoUsersNeverBothGiveACreditOnlyOneHolds)
 
 // A line a stored transfer gave credit to loses what it receives no more, as
 // it would lose allocations lowered: 40 000.00 received by a line of no
-// budget of its own, 39 000.00 paid on it. A change or the deletion that
-// leaves more paid on it than it keeps is short, unless the policy lets it
-// give; a line that keeps enough, or that a change makes give, is tested as
-// ever. Nothing of a short try is written.
+// budget of its own, 39 000.00 of it used, paid on the line or committed on
+// a sheet of the line numbered before the transfer's (which lets the transfer
+// change). A change or the deletion that leaves more used on it than it keeps
+// is short, unless the policy lets it give; a line that keeps enough, or that
+// a change makes give, is tested as ever. Nothing of a short try is written.
 TEST_F(TransferTest, ALineReceivingLessIsTestedForWhatItLoses)
 {
-    TTransfer stored;
-    stored.date = QDate(2024, 3, 10);
-    stored.giving = {Row(giving, "22-01", "60000")};
-    stored.receiving = {Row(empty, "22-01", "40000"), Row(receiving, "22-01", "20000")};
-    stored.id = SaveTransfer(stored);
-    Paid(empty, Money("39000"), QDate(2024, 4, 1));
-    const auto changedTo = [&](QList<TTransferRow> giv, QList<TTransferRow> rec) {
-        TTransfer t = stored;
-        t.giving = std::move(giv);
-        t.receiving = std::move(rec);
-        return std::optional<TTransfer>(t);
-    };
-    const TCreditLeave refusing{1, {}};
     const struct {
-        const char* name;
-        std::optional<TTransfer> changed;   // none: the deletion
-        TCreditLeave leave;
-        qint64 shortLine;
-    } cases[] = {
-        {"deleted", std::nullopt, refusing, empty},
-        {"deleted, the line let give", std::nullopt, TCreditLeave{2, {empty}}, -1},
-        {"deleted under the proceeding policy", std::nullopt, TCreditLeave{}, -1},
-        {"lowered to 1 000.00",
-         changedTo({Row(giving, "22-01", "21000")}, {Row(empty, "22-01", "1000"), Row(receiving, "22-01", "20000")}),
-         refusing, empty},
-        {"lowered by the 1 000.00 it keeps free",
-         changedTo({Row(giving, "22-01", "59000")}, {Row(empty, "22-01", "39000"), Row(receiving, "22-01", "20000")}),
-         refusing, -1},
-        {"moved to another line", changedTo({Row(giving, "22-01", "60000")}, {Row(receiving, "22-01", "60000")}),
-         refusing, empty},
-        {"lowered while another is raised",
-         changedTo({Row(giving, "22-01", "60000")}, {Row(empty, "22-01", "30000"), Row(receiving, "22-01", "30000")}),
-         refusing, empty},
-        {"another line dropped, its own budget kept",
-         changedTo({Row(giving, "22-01", "40000")}, {Row(empty, "22-01", "40000")}), refusing, -1},
-        {"made to give", changedTo({Row(empty, "22-01", "10000")}, {Row(giving, "22-01", "10000")}), refusing, empty},
-    };
-    TTransferStore store;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TWriteGuard write;   // never committed: each case starts from the stored transfer
-        EXPECT_EQ(c.changed ? store.Save(*c.changed, c.leave).shortLine : store.Delete(stored.id, c.leave), c.shortLine);
-        if (c.shortLine > 0) {
-            EXPECT_EQ(store.Read(stored.id)->receiving.size(), 2);
+        const char* used;
+        const char* art;
+    } uses[] = {{"paid", "04"}, {"committed", "05"}};
+    for (const auto& use : uses) {
+        SCOPED_TRACE(use.used);
+        const qint64 line = AddLine(QStringLiteral("22-01"), QString::fromLatin1(use.art), QString(),
+                                    QStringLiteral("Documentation"));
+        if (QByteArray(use.used) == "committed")
+            AddUserSheet(line, QStringLiteral("0002"), Money("39000"));
+        TTransfer stored;
+        stored.date = QDate(2024, 3, 10);
+        stored.giving = {Row(giving, "22-01", "60000")};
+        stored.receiving = {Row(line, "22-01", "40000"), Row(receiving, "22-01", "20000")};
+        stored.id = SaveTransfer(stored);
+        if (QByteArray(use.used) == "paid")
+            Paid(line, Money("39000"), QDate(2024, 4, 1));
+        const auto changedTo = [&](QList<TTransferRow> giv, QList<TTransferRow> rec) {
+            TTransfer t = stored;
+            t.giving = std::move(giv);
+            t.receiving = std::move(rec);
+            return std::optional<TTransfer>(t);
+        };
+        const TCreditLeave refusing{1, {}};
+        const struct {
+            const char* name;
+            std::optional<TTransfer> changed;   // none: the deletion
+            TCreditLeave leave;
+            qint64 shortLine;
+        } cases[] = {
+            {"deleted", std::nullopt, refusing, line},
+            {"deleted, the line let give", std::nullopt, TCreditLeave{2, {line}}, -1},
+            {"deleted under the proceeding policy", std::nullopt, TCreditLeave{}, -1},
+            {"lowered to 1 000.00",
+             changedTo({Row(giving, "22-01", "21000")}, {Row(line, "22-01", "1000"), Row(receiving, "22-01", "20000")}),
+             refusing, line},
+            {"lowered by the 1 000.00 it keeps free",
+             changedTo({Row(giving, "22-01", "59000")}, {Row(line, "22-01", "39000"), Row(receiving, "22-01", "20000")}),
+             refusing, -1},
+            {"moved to another line", changedTo({Row(giving, "22-01", "60000")}, {Row(receiving, "22-01", "60000")}),
+             refusing, line},
+            {"lowered while another is raised",
+             changedTo({Row(giving, "22-01", "60000")}, {Row(line, "22-01", "30000"), Row(receiving, "22-01", "30000")}),
+             refusing, line},
+            {"another line dropped, its own budget kept",
+             changedTo({Row(giving, "22-01", "40000")}, {Row(line, "22-01", "40000")}), refusing, -1},
+            {"made to give", changedTo({Row(line, "22-01", "10000")}, {Row(giving, "22-01", "10000")}), refusing, line},
+            {"made to give, let give", changedTo({Row(line, "22-01", "10000")}, {Row(giving, "22-01", "10000")}),
+             TCreditLeave{2, {line}}, -1},
+        };
+        TTransferStore store;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            TWriteGuard write;   // never committed: each case starts from the stored transfer
+            EXPECT_EQ(c.changed ? store.Save(*c.changed, c.leave).shortLine : store.Delete(stored.id, c.leave),
+                      c.shortLine);
+            if (c.shortLine > 0) {
+                EXPECT_EQ(store.Read(stored.id)->receiving.size(), 2);
+            }
         }
+        EXPECT_EQ(TransferRows(stored.id).size(), 3u);
     }
-    EXPECT_EQ(TransferRows(stored.id).size(), 3u);
 }
 
 TEST_F(TransferTest, AFailureDuringTheSaveLeavesTheStoredTransferWhole)

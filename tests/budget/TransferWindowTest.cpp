@@ -2,6 +2,7 @@
 // changed and deleted; the refusals of the save; the credit policies; a stored
 // transfer re-saved unchanged; a later sheet blocking change and delete; a
 // failed save keeping the entry; the keys and the menu item.
+#include "budget/PolicyDeletion.h"
 #include "budget/TransferFixture.h"
 
 #include "budget/UVirement.h"
@@ -410,26 +411,14 @@ TEST_F(TransferWindow, ALineReceivingLessMeetsTheTransferPolicy)
     messages->answer(mrYes);
     frm->btnCancel->click();
 
-    struct Case {
-        int policy;
-        int answer;   // to the policy's question
-        QStringList told;
-        bool deleted;
-    };
-    const Case cases[] = {
-        {1, mrYes, {shortInfo, refusal}, false},
-        {2, mrNo, {CreditQuestion, refusal}, false},
-        {2, mrYes, {CreditQuestion, deletion}, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.policy * 10 + c.answer);
-        DecisionTransfer = std::uint8_t(c.policy);
-        messages->clear();
-        messages->answer(c.answer);
-        frm->btnDelete->click();
-        EXPECT_EQ(messages->texts(), c.told);
-        EXPECT_EQ(TransferRows(id).empty(), c.deleted);
-    }
+    DeleteUnderPolicies(
+        {
+            {1, mrYes, {shortInfo, refusal}, false},
+            {2, mrNo, {CreditQuestion, refusal}, false},
+            {2, mrYes, {CreditQuestion, deletion}, true},
+        },
+        DecisionTransfer, *messages, frm->btnDelete,
+        [&](const PolicyDeletion& c) { EXPECT_EQ(TransferRows(id).empty(), c.deleted); });
     EXPECT_FALSE(TransferSheet(empty).has_value());
 }
 
