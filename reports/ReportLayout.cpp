@@ -101,14 +101,6 @@ void EnsureLayoutLock(const QString& reportName)
     write.Commit();
 }
 
-void PrepareLayoutLock(const QString& reportName)
-{
-    try {
-        EnsureLayoutLock(reportName);
-    } catch (const db::DbError&) {
-    }
-}
-
 bool SaveReportLayout(const QString& reportName, const QList<TLayoutRow>& rows, const TLayoutMargins& margins)
 {
     if (rows.isEmpty())

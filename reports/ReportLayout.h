@@ -69,7 +69,8 @@ struct TLayoutMargins {
 // save is in progress the other is refused with the engine's update conflict
 // (db::DbError::isConflict, "Ces informations sont en cours de modification
 // par un autre utilisateur ...") and writes nothing; a save made after the
-// other's commit replaces its rows whole.
+// other's commit replaces its rows whole. It runs outside any other write
+// operation: the lock row it may make is committed before it locks it.
 bool SaveReportLayout(const QString& reportName, const QList<TLayoutRow>& rows, const TLayoutMargins& margins);
 
 // The control name of a report's lock row: a row of REPORT under the report's
@@ -80,11 +81,10 @@ bool SaveReportLayout(const QString& reportName, const QList<TLayoutRow>& rows, 
 extern const QString LayoutLockName;   // "*LOCK*"
 
 // Makes the report's lock row when it has none, in a write operation of its
-// own, committed at once: a lock another user's save can meet must be there
-// before that save starts. The layout editor makes it as it loads a report,
-// and a save as it begins. Two users making it at once leave two lock rows,
-// and every save locks them all.
+// own, committed at once: a save makes it as it begins, outside any other
+// write operation, so that it stands committed before the save locks it.
+// Of two saves, the lock row the first to lock made or found is then among
+// those the other locks. Two users making it at once leave two lock
+// rows, and every save locks them all. Opening a layout in the editor writes
+// nothing.
 void EnsureLayoutLock(const QString& reportName);
-// The same as the editor loads a report: a file that refuses the row is left
-// as it is, and the save tells why it cannot store the layout.
-void PrepareLayoutLock(const QString& reportName);

@@ -403,8 +403,6 @@ void TfrmReport::LoadReport(int index, bool original)
     TWaitCursor wait;
     m_selected = nullptr;
     m_reportName = form->report().name().toUpper();
-    // The lock row the saves of this layout take is there before anything can be saved.
-    PrepareLayoutLock(m_reportName);
     setWindowTitle(QStringLiteral("Mise en page : ") + form->report().title() + QStringLiteral(" ** "));
     BuildCopy(form->report(), original);
     form.reset();

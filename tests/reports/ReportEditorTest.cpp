@@ -342,6 +342,16 @@ TEST_F(ReportEditorTest, TwoUsersSavingOneLayoutAreServedOneAfterTheOther)
         return rows;
     };
 
+    // Opening the layout wrote nothing, not even the lock: a save makes it as
+    // it begins, committed before it locks it. Two first saves beginning at
+    // once make one each.
+    EXPECT_EQ(rows::Scalar(QStringLiteral("SELECT COUNT(*) FROM REPORT")), 0);
+    b.Run([] { EnsureLayoutLock(QStringLiteral("RptFEDep_PreImp")); });
+    rows::Write([] {
+        rows::Exec(QStringLiteral("INSERT INTO REPORT (REPORTNAME, COMPNAME) VALUES ('RPTFEDEP_PREIMP', :LOCK)"),
+                   {{QStringLiteral("LOCK"), LayoutLockName}});
+    });
+
     // B's save in progress: A's is refused and A is told; nothing of A's is
     // stored and A's layout stays to be saved again.
     b.Hold([&] { EXPECT_TRUE(bSaves()); });
