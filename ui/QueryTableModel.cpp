@@ -571,7 +571,9 @@ void QueryTableModel::attachView(QTableView* view)
 
 bool QueryTableModel::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_view && event->type() == QEvent::KeyPress && rowsToCome() > 0) {
+    // The event's type first: the view's own destruction sends events through
+    // here, and the view is no more a QTableView by then.
+    if (event->type() == QEvent::KeyPress && watched == m_view.data() && rowsToCome() > 0) {
         const auto* key = static_cast<QKeyEvent*>(event);
         // The view then moves to the last row of the whole list, not of the
         // rows read so far.
