@@ -236,13 +236,13 @@ void QueryTableModel::setRows(const QStringList& fieldNames, std::vector<std::ve
     showRebuilt(isEmpty() ? -1 : 0, true);
 }
 
-void QueryTableModel::setFirstRows(TListingRows first, int total, Reader whole)
+void QueryTableModel::setFirstRows(TFirstRows first, Reader whole)
 {
-    const bool partial = int(first.rows.size()) < total;
-    setRows(first.names, std::move(first.rows));
+    const bool partial = int(first.rows.rows.size()) < first.total;
+    setRows(first.rows.names, std::move(first.rows.rows));
     if (partial) {
         m_whole = std::move(whole);
-        m_total = total;
+        m_total = first.total;
         emit rowsReread();   // the counts now count the rows to come
     }
 }

@@ -114,13 +114,13 @@ public:
     void refresh();
     // Rows of any origin; current row = first.
     void setRows(const QStringList& fieldNames, std::vector<std::vector<db::Value>> rows);
-    // The first rows of a longer list, in its order: `total` is how many rows
-    // the whole list holds, and `whole` reads it whole. Until it has run, the
-    // rows shown are these; the rest is read when something needs the whole
-    // list: sort(), setFilter() with a filter, refilter(), locate(), the view
-    // scrolled to the last row read (fetchMore), completeRows(). Current
-    // row = first.
-    void setFirstRows(TListingRows first, int total, Reader whole);
+    // The first rows of a longer list, in its order, with how many rows the
+    // whole list holds; `whole` reads it whole. Until it has run, the rows
+    // shown are these; the rest is read when something needs the whole list:
+    // sort(), setFilter() with a filter, refilter(), locate(), the view
+    // scrolled to the last row read (fetchMore), Ctrl+End in the view,
+    // completeRows(). Current row = first.
+    void setFirstRows(TFirstRows first, Reader whole);
     // Reads the rest of the list when rows are still to come, keeping the
     // current row and the view's scroll position; nothing otherwise.
     void completeRows();

@@ -436,7 +436,7 @@ TEST_F(AddDepYearTest, ThePickerOpensOnTheFirstRowsOfItsList)
                     listed.push_back(row);
             ASSERT_GT(listed.size(), 20u);
             for (const int count : {0, 20, int(listed.size()) + 1}) {
-                const TPickerStore::TFirstRows first = store.FirstRows(mode, -1, kind, count);
+                const TFirstRows first = store.FirstRows(mode, -1, kind, count);
                 EXPECT_EQ(first.total, int(listed.size()));
                 EXPECT_EQ(first.rows.names, whole.names);
                 ASSERT_EQ(first.rows.rows.size(), std::min(size_t(count), listed.size()));
