@@ -5,6 +5,7 @@
 // menu items.
 #include "budget/UEngagement.h"
 #include "common/DocumentFixture.h"
+#include "common/GeneratedYear.h"
 #include "common/PreviewDriver.h"
 #include "common/ProgramFolder.h"
 #include "common/TextBoxes.h"
@@ -20,7 +21,6 @@
 #include "budget/SheetStore.h"
 #include "reports/expenses/URptListDep.h"
 #include "shell/UKivMain.h"
-#include "tools/FillYear.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -126,15 +126,7 @@ class ListDepYearTest : public DocumentTest {};
 
 TEST_F(ListDepYearTest, TheSetBasedReadsEqualThePerRowFormsOnAGeneratedYear)
 {
-    fill::Options o;
-    o.seed = 9;
-    o.chapters = 6;
-    o.budgetRows = 60;
-    o.beneficiaries = 25;
-    o.expenses = 1500;
-    o.transfers = 10;
-    o.paymentOrders = 300;
-    fill::FillYear(DM->LURDO, o);
+    FillGeneratedYear({.seed = 9, .beneficiaries = 25, .expenses = 1500});
     // An expense on two orders, an expense on a cancelled sheet and on the sheet after it.
     rows::Exec(QStringLiteral("INSERT INTO DET_MDT (ID_MDT, NOLINE, ID_DETAIL, MONTANT) "
                               "SELECT MOD(D.ID_MDT + 7, 300) + 1, 99, D.ID_DETAIL, D.MONTANT FROM DET_MDT D "
