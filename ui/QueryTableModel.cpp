@@ -571,12 +571,22 @@ void QueryTableModel::attachView(QTableView* view)
 
 bool QueryTableModel::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_view && event->type() == QEvent::KeyPress && rowsToCome() > 0) {
+    if (watched == m_view && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        // The view then moves to the last row of the whole list, not of the
-        // rows read so far.
-        if (key->key() == Qt::Key_End && (key->modifiers() & Qt::ControlModifier))
-            RunGuarded([this] { completeRows(); });
+        const bool control = (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+        if (control && (key->key() == Qt::Key_Home || key->key() == Qt::Key_End)) {
+            // The view selects whole rows: Ctrl+Home and Ctrl+End go to the
+            // first and the last row, the columns in sight staying (the view
+            // would go to the first or the last column as well). The last row
+            // is the whole list's, not the last one read so far.
+            const bool end = key->key() == Qt::Key_End;
+            RunGuarded([this, end] {
+                if (end)
+                    completeRows();
+                setCurrentRow(end ? rowCount() - 1 : 0);
+            });
+            return true;
+        }
     }
     return TShownRowsProxy::eventFilter(watched, event);
 }

@@ -189,8 +189,9 @@ public:
     bool locate(const QStringList& fields, const QList<db::Value>& values);
 
     // Sets the model on the view, whole-row single selection, no editing,
-    // header clicks routed to sortByColumn() while sorting is enabled; Ctrl+End
-    // goes to the last row of the whole list.
+    // header clicks routed to sortByColumn() while sorting is enabled;
+    // Ctrl+Home and Ctrl+End go to the first row and to the last row of the
+    // whole list, in the column the view is on.
     void attachView(QTableView* view);
     QTableView* view() const { return m_view; }
 
@@ -198,7 +199,8 @@ public:
     static bool sameValue(const db::Value& a, const db::Value& b) { return TQueryRowsModel::sameValue(a, b); }
 
 protected:
-    // Ctrl+End in the attached view reads the rest of the list first.
+    // Ctrl+Home and Ctrl+End in the attached view (Ctrl+End reads the rest
+    // of the list first).
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:

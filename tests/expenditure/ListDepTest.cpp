@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QInputDialog>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -232,6 +233,18 @@ TEST_F(ListDepYearTest, TheSetBasedReadsEqualThePerRowFormsOnAGeneratedYear)
         {"scroll", [](TfrmListDep& frm) {
              frm.grdDep->scrollToBottom();
              QCoreApplication::processEvents();
+         }},
+        // The last row of the whole list, the number and the date still in
+        // sight in a window narrower than the grid.
+        {"end", [&](TfrmListDep& frm) {
+             frm.resize(700, 500);
+             QCoreApplication::processEvents();
+             ASSERT_GT(frm.grdDep->horizontalScrollBar()->maximum(), 0);
+             QTest::keyClick(frm.grdDep, Qt::Key_End, Qt::ControlModifier);
+             EXPECT_EQ(frm.Rows()->current().asString(QStringLiteral("NO_DEPENSE")), lastNumber);
+             EXPECT_EQ(frm.grdDep->horizontalScrollBar()->value(), 0);
+             QTest::keyClick(frm.grdDep, Qt::Key_Home, Qt::ControlModifier);
+             EXPECT_EQ(frm.Rows()->currentRow(), 0);
          }},
     };
     for (const auto& [what, need] : needs) {
