@@ -95,14 +95,6 @@ void SelectionRead(benchmark::State& state)
         benchmark::DoNotOptimize(store.CancellableSheets().size());
 }
 
-void SelectionOpen(benchmark::State& state)
-{
-    for (auto _ : state) {
-        TfrmGet_Eng dialog;   // reads the active commitments with their balances
-        benchmark::DoNotOptimize(dialog.Sheets()->rowCount());
-    }
-}
-
 // One step back through the rows of an expense editor (the salary expenses
 // to pay: the header, both grids and the totals; the invoices: the row, its
 // documents and the supplier's total).
@@ -193,7 +185,9 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("Engagement_Annul/open", WindowOpen<TfrmEngagement_Annul>)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Get_Eng/read", SelectionRead)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Get_Eng/open", SelectionOpen)->Unit(benchmark::kMillisecond);
+    // Shown as the invoice window is: the first screen of the active
+    // commitments with their balances, laid out.
+    benchmark::RegisterBenchmark("Get_Eng/open", WindowOpen<TfrmGet_Eng>)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Engagement_Annul/cancel and delete", CancelAndRestore)
         ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();

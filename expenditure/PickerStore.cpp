@@ -55,8 +55,7 @@ TListingRows TPickerStore::ListRows(std::optional<picker::Mode> mode, std::optio
     return ReadListingRows(q);
 }
 
-TPickerStore::TFirstRows TPickerStore::FirstRows(picker::Mode mode, qint64 idDoc, std::optional<ExpenseKind> kind,
-                                                 int count)
+TFirstRows TPickerStore::FirstRows(picker::Mode mode, qint64 idDoc, std::optional<ExpenseKind> kind, int count)
 {
     const TDocumentLineTable lines(mode == picker::Mode::PaymentOrder ? TDocumentLineTable::PaymentOrder
                                                                       : TDocumentLineTable::CommitmentSheet);

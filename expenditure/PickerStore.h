@@ -46,10 +46,6 @@ public:
     // index of the expenses' dates: without the document's own expenses, of
     // `kind` only when given (the kind of the document's lines, the only one
     // the picker shows then); and how many rows the list holds so.
-    struct TFirstRows {
-        TListingRows rows;
-        int total = 0;
-    };
     TFirstRows FirstRows(picker::Mode mode, qint64 idDoc, std::optional<ExpenseKind> kind, int count);
     // The row of one expense of the pick list of `mode`, read again; no row
     // when it is gone.

@@ -352,8 +352,7 @@ void TfrmAddDep::OpenFirstExpenses()
     for (int r = m_model->currentRow(); r >= 0 && r < m_model->rowCount() && current.size() < 2; ++r)
         current << QList<db::Value>{m_model->row(r).value(QStringLiteral("ID_DEPENSE"))};
     const picker::Mode mode = DocumentMode();
-    TPickerStore::TFirstRows first = m_picker.FirstRows(mode, IdDoc, m_firstKind, FirstScreenRows(grdDep));
-    m_model->setFirstRows(std::move(first.rows), first.total,
+    m_model->setFirstRows(m_picker.FirstRows(mode, IdDoc, m_firstKind, FirstScreenRows(grdDep)),
                           [this, mode] { return m_picker.ListRows(mode, TypeDep, TSqlCondition()); });
     for (const QList<db::Value>& key : current)
         if (const int r = m_model->findRow(key); r >= 0) {

@@ -63,9 +63,9 @@ public:
     void setFirstItems(QList<Item> first, std::function<QList<Item>()> whole)
     {
         m_items = std::move(first);
-        TListingRows rows = RowsOf(m_items);
-        const int total = int(rows.rows.size()) + 1;
-        setFirstRows(std::move(rows), total, [this, whole = std::move(whole)] {
+        TFirstRows rows{RowsOf(m_items), 0};
+        rows.total = int(rows.rows.rows.size()) + 1;
+        setFirstRows(std::move(rows), [this, whole = std::move(whole)] {
             QList<Item> all = whole();
             TListingRows read = RowsOf(all);
             m_items = std::move(all);

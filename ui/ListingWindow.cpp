@@ -139,7 +139,7 @@ void TListingWindow::ShowRows(TListingRows rows)
 
 void TListingWindow::ShowFirstRows(TFirstRows first, QueryTableModel::Reader whole)
 {
-    m_model->setFirstRows(std::move(first.rows), first.total, std::move(whole));
+    m_model->setFirstRows(std::move(first), std::move(whole));
 }
 
 int TListingWindow::FirstScreenRows() const

@@ -236,13 +236,13 @@ void QueryTableModel::setRows(const QStringList& fieldNames, std::vector<std::ve
     showRebuilt(isEmpty() ? -1 : 0, true);
 }
 
-void QueryTableModel::setFirstRows(TListingRows first, int total, Reader whole)
+void QueryTableModel::setFirstRows(TFirstRows first, Reader whole)
 {
-    const bool partial = int(first.rows.size()) < total;
-    setRows(first.names, std::move(first.rows));
+    const bool partial = int(first.rows.rows.size()) < first.total;
+    setRows(first.rows.names, std::move(first.rows.rows));
     if (partial) {
         m_whole = std::move(whole);
-        m_total = total;
+        m_total = first.total;
         emit rowsReread();   // the counts now count the rows to come
     }
 }
@@ -573,12 +573,22 @@ bool QueryTableModel::eventFilter(QObject* watched, QEvent* event)
 {
     // The event's type first: the view's own destruction sends events through
     // here, and the view is no more a QTableView by then.
-    if (event->type() == QEvent::KeyPress && watched == m_view.data() && rowsToCome() > 0) {
+    if (event->type() == QEvent::KeyPress && watched == m_view.data()) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        // The view then moves to the last row of the whole list, not of the
-        // rows read so far.
-        if (key->key() == Qt::Key_End && (key->modifiers() & Qt::ControlModifier))
-            RunGuarded([this] { completeRows(); });
+        const bool control = (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+        if (control && (key->key() == Qt::Key_Home || key->key() == Qt::Key_End)) {
+            // The view selects whole rows: Ctrl+Home and Ctrl+End go to the
+            // first and the last row, the columns in sight staying (the view
+            // would go to the first or the last column as well). The last row
+            // is the whole list's, not the last one read so far.
+            const bool end = key->key() == Qt::Key_End;
+            RunGuarded([this, end] {
+                if (end)
+                    completeRows();
+                setCurrentRow(end ? rowCount() - 1 : 0);
+            });
+            return true;
+        }
     }
     return TShownRowsProxy::eventFilter(watched, event);
 }

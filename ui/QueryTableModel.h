@@ -114,13 +114,13 @@ public:
     void refresh();
     // Rows of any origin; current row = first.
     void setRows(const QStringList& fieldNames, std::vector<std::vector<db::Value>> rows);
-    // The first rows of a longer list, in its order: `total` is how many rows
-    // the whole list holds, and `whole` reads it whole. Until it has run, the
-    // rows shown are these; the rest is read when something needs the whole
-    // list: sort(), setFilter() with a filter, refilter(), locate(), the view
-    // scrolled to the last row read (fetchMore), completeRows(). Current
-    // row = first.
-    void setFirstRows(TListingRows first, int total, Reader whole);
+    // The first rows of a longer list, in its order, with how many rows the
+    // whole list holds; `whole` reads it whole. Until it has run, the rows
+    // shown are these; the rest is read when something needs the whole list:
+    // sort(), setFilter() with a filter, refilter(), locate(), the view
+    // scrolled to the last row read (fetchMore), Ctrl+End in the view,
+    // completeRows(). Current row = first.
+    void setFirstRows(TFirstRows first, Reader whole);
     // Reads the rest of the list when rows are still to come, keeping the
     // current row and the view's scroll position; nothing otherwise.
     void completeRows();
@@ -189,8 +189,9 @@ public:
     bool locate(const QStringList& fields, const QList<db::Value>& values);
 
     // Sets the model on the view, whole-row single selection, no editing,
-    // header clicks routed to sortByColumn() while sorting is enabled; Ctrl+End
-    // goes to the last row of the whole list.
+    // header clicks routed to sortByColumn() while sorting is enabled;
+    // Ctrl+Home and Ctrl+End go to the first row and to the last row of the
+    // whole list, in the column the view is on.
     void attachView(QTableView* view);
     QTableView* view() const { return m_view; }
 
@@ -198,7 +199,8 @@ public:
     static bool sameValue(const db::Value& a, const db::Value& b) { return TQueryRowsModel::sameValue(a, b); }
 
 protected:
-    // Ctrl+End in the attached view reads the rest of the list first.
+    // Ctrl+Home and Ctrl+End in the attached view (Ctrl+End reads the rest
+    // of the list first).
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:

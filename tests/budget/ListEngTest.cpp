@@ -8,13 +8,13 @@
 #include "budget/UFindFE.h"
 #include "budget/UListEng.h"
 #include "common/DocumentFixture.h"
+#include "common/GeneratedYear.h"
 #include "common/PreviewDriver.h"
 #include "common/ProgramFolder.h"
 #include "controls/NumEdit.h"
 #include "data/BudgetQueries.h"
 #include "reports/commitments/URptListEng.h"
 #include "shell/UKivMain.h"
-#include "tools/FillYear.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -135,15 +135,7 @@ protected:
     // same chapter, article and paragraph under two keys, each with sheets).
     void FillOddYear()
     {
-        fill::Options o;
-        o.seed = 5;
-        o.chapters = 6;
-        o.budgetRows = 60;
-        o.beneficiaries = 20;
-        o.expenses = 900;
-        o.transfers = 20;
-        o.paymentOrders = 200;
-        fill::FillYear(DM->LURDO, o);
+        FillGeneratedYear({.seed = 5, .transfers = 20, .paymentOrders = 200});
         rows::Exec(QStringLiteral("UPDATE ENT_ENG SET MONTANT = -MONTANT WHERE MOD(ID_ENG, 11) = 0"));
         rows::Exec(QStringLiteral("UPDATE ENT_ENG SET NO_ENG = NULL WHERE MOD(ID_ENG, 29) = 0"));
         rows::Exec(QStringLiteral("UPDATE ENT_ENG SET MONTANT = NULL WHERE MOD(ID_ENG, 31) = 0"));

@@ -3,7 +3,7 @@
 // against the per-line computation on a generated year.
 #include "budget/SituationFixture.h"
 
-#include "tools/FillYear.h"
+#include "common/GeneratedYear.h"
 
 #include <QElapsedTimer>
 
@@ -297,16 +297,8 @@ TEST(SituationPeriod, QuarterEnds)
 // salary expenses on two orders and salary lines without an amount.
 TEST_F(SituationTest, GroupedBuildEqualsThePerLineComputationOnAGeneratedYear)
 {
-    fill::Options o;
-    o.year = Year;
-    o.seed = 11;
-    o.chapters = 8;
-    o.budgetRows = 90;
-    o.beneficiaries = 30;
-    o.expenses = 1500;
-    o.transfers = 25;
-    o.paymentOrders = 400;
-    fill::FillYear(DM->LURDO, o);
+    FillGeneratedYear({.seed = 11, .chapters = 8, .budgetRows = 90, .beneficiaries = 30, .expenses = 1500,
+                       .transfers = 25, .paymentOrders = 400});
     Exec(QStringLiteral("UPDATE FNM SET DATE_BP = NULL WHERE MOD(ID_FNM, 5) = 0"));
     Exec(QStringLiteral("DELETE FROM ENT_ENG WHERE ORIGINE = :ORIGINE AND MOD(ID_FNM, 10) = 0"),
          {{"ORIGINE", toDbValue(SheetOrigin::PrimitiveBudget)}});

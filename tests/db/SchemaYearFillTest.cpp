@@ -1,6 +1,7 @@
 // The full-scale year generator of the developer tools, run at a small scale
 // on a fresh year database: the rows it writes follow the program's rules, so
 // benchmarks measure realistic data.
+#include "common/GeneratedYear.h"
 #include "common/YearDb.h"
 
 #include "db/Database.h"
@@ -24,16 +25,8 @@ protected:
 
 TEST_F(SchemaYearFillTest, FilledYearKeepsTheProgramsRules)
 {
-    fill::Options o;
-    o.year = 2024;
-    o.seed = 7;
-    o.chapters = 8;
-    o.budgetRows = 120;
-    o.beneficiaries = 40;
-    o.expenses = 2000;
-    o.transfers = 30;
-    o.paymentOrders = 500;
-    const fill::Counts counts = fill::FillYear(DM->LURDO, o);
+    const fill::Counts counts = FillGeneratedYear({.seed = 7, .chapters = 8, .budgetRows = 120, .beneficiaries = 40,
+                                                   .expenses = 2000, .transfers = 30, .paymentOrders = 500});
     EXPECT_EQ(counts.at("FNM"), 120);
     EXPECT_EQ(number("SELECT COUNT(*) FROM FNM WHERE ART = ''"), 8);
     EXPECT_EQ(number("SELECT COUNT(*) FROM BENEF"), 40);

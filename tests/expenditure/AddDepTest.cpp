@@ -1,13 +1,13 @@
 // The expense picker on a fresh year, in both modes, driven through its
 // controls: the checks with their questions, the document's header written
 // with each line, removal and order of the lines, the filter dialog.
+#include "common/GeneratedYear.h"
 #include "common/PickerFixture.h"
 #include "common/PreviewDriver.h"
 #include "controls/Gradient.h"
 #include "controls/NumEdit.h"
 #include "expenditure/ExpenseCriteria.h"
 #include "expenditure/UFilterDep.h"
-#include "tools/FillYear.h"
 #include "ui/FormKit.h"
 #include "ui/QueryTableModel.h"
 
@@ -410,15 +410,7 @@ TEST_F(AddDepTest, TheListsColumnsFitThePickerSoTheBeneficiaryShows)
 // expense past the first screen reads the rest.
 TEST_F(AddDepYearTest, ThePickerOpensOnTheFirstRowsOfItsList)
 {
-    fill::Options o;
-    o.seed = 5;
-    o.chapters = 4;
-    o.budgetRows = 30;
-    o.beneficiaries = 20;
-    o.expenses = 600;
-    o.transfers = 4;
-    o.paymentOrders = 120;
-    fill::FillYear(DM->LURDO, o);
+    FillGeneratedYear({.seed = 5, .chapters = 4, .budgetRows = 30, .expenses = 600, .transfers = 4, .paymentOrders = 120});
     rows::Exec(QStringLiteral("UPDATE DEPENSE SET DATE_DEPENSE = NULL WHERE MOD(ID_DEPENSE, 53) = 0"));
     DM->CommitWork();
 
@@ -436,7 +428,7 @@ TEST_F(AddDepYearTest, ThePickerOpensOnTheFirstRowsOfItsList)
                     listed.push_back(row);
             ASSERT_GT(listed.size(), 20u);
             for (const int count : {0, 20, int(listed.size()) + 1}) {
-                const TPickerStore::TFirstRows first = store.FirstRows(mode, -1, kind, count);
+                const TFirstRows first = store.FirstRows(mode, -1, kind, count);
                 EXPECT_EQ(first.total, int(listed.size()));
                 EXPECT_EQ(first.rows.names, whole.names);
                 ASSERT_EQ(first.rows.rows.size(), std::min(size_t(count), listed.size()));

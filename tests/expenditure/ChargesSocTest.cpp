@@ -3,11 +3,11 @@
 // one query against the order-by-order reading on a generated year.
 #include "expenditure/ExpenseFixture.h"
 
+#include "common/GeneratedYear.h"
 #include "controls/NumEdit.h"
 #include "expenditure/ExpenseStore.h"
 #include "expenditure/SocialCharges.h"
 #include "expenditure/UChargesSoc.h"
-#include "tools/FillYear.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -255,15 +255,7 @@ QList<charges::TChargeBase> PerOrderBases(const QDate& start, const QDate& end)
 
 TEST_F(ChargesSocTest, TheOneQueryGivesTheBasesOfTheOrderByOrderReading)
 {
-    fill::Options o;
-    o.seed = 7;
-    o.chapters = 6;
-    o.budgetRows = 60;
-    o.beneficiaries = 20;
-    o.expenses = 900;
-    o.transfers = 10;
-    o.paymentOrders = 300;
-    fill::FillYear(DM->LURDO, o);
+    FillGeneratedYear({.seed = 7});
     const QDate periods[][2] = {{QDate(2024, 1, 1), QDate(2024, 12, 31)}, {QDate(2024, 4, 1), QDate(2024, 6, 30)}};
     for (const auto& p : periods) {
         const QList<charges::TChargeBase> expected = PerOrderBases(p[0], p[1]);

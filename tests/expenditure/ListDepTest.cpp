@@ -5,6 +5,7 @@
 // menu items.
 #include "budget/UEngagement.h"
 #include "common/DocumentFixture.h"
+#include "common/GeneratedYear.h"
 #include "common/PreviewDriver.h"
 #include "common/ProgramFolder.h"
 #include "common/TextBoxes.h"
@@ -20,7 +21,6 @@
 #include "budget/SheetStore.h"
 #include "reports/expenses/URptListDep.h"
 #include "shell/UKivMain.h"
-#include "tools/FillYear.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QInputDialog>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -126,15 +127,7 @@ class ListDepYearTest : public DocumentTest {};
 
 TEST_F(ListDepYearTest, TheSetBasedReadsEqualThePerRowFormsOnAGeneratedYear)
 {
-    fill::Options o;
-    o.seed = 9;
-    o.chapters = 6;
-    o.budgetRows = 60;
-    o.beneficiaries = 25;
-    o.expenses = 1500;
-    o.transfers = 10;
-    o.paymentOrders = 300;
-    fill::FillYear(DM->LURDO, o);
+    FillGeneratedYear({.seed = 9, .beneficiaries = 25, .expenses = 1500});
     // An expense on two orders, an expense on a cancelled sheet and on the sheet after it.
     rows::Exec(QStringLiteral("INSERT INTO DET_MDT (ID_MDT, NOLINE, ID_DETAIL, MONTANT) "
                               "SELECT MOD(D.ID_MDT + 7, 300) + 1, 99, D.ID_DETAIL, D.MONTANT FROM DET_MDT D "
@@ -240,6 +233,18 @@ TEST_F(ListDepYearTest, TheSetBasedReadsEqualThePerRowFormsOnAGeneratedYear)
         {"scroll", [](TfrmListDep& frm) {
              frm.grdDep->scrollToBottom();
              QCoreApplication::processEvents();
+         }},
+        // The last row of the whole list, the number and the date still in
+        // sight in a window narrower than the grid.
+        {"end", [&](TfrmListDep& frm) {
+             frm.resize(700, 500);
+             QCoreApplication::processEvents();
+             ASSERT_GT(frm.grdDep->horizontalScrollBar()->maximum(), 0);
+             QTest::keyClick(frm.grdDep, Qt::Key_End, Qt::ControlModifier);
+             EXPECT_EQ(frm.Rows()->current().asString(QStringLiteral("NO_DEPENSE")), lastNumber);
+             EXPECT_EQ(frm.grdDep->horizontalScrollBar()->value(), 0);
+             QTest::keyClick(frm.grdDep, Qt::Key_Home, Qt::ControlModifier);
+             EXPECT_EQ(frm.Rows()->currentRow(), 0);
          }},
     };
     for (const auto& [what, need] : needs) {

@@ -5,6 +5,7 @@
 // printed listing.
 #include "budget/SituationStore.h"
 #include "common/DocumentFixture.h"
+#include "common/GeneratedYear.h"
 #include "common/PreviewDriver.h"
 #include "common/ProgramFolder.h"
 #include "controls/NumEdit.h"
@@ -17,7 +18,6 @@
 #include "expenditure/UMandat.h"
 #include "reports/mandat/URptListMdt.h"
 #include "shell/UKivMain.h"
-#include "tools/FillYear.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -229,15 +229,7 @@ TEST_F(ListMdtTest, ASalaryLineListsTheOrdersOfTheExpensesChargedToItWithWhatEac
 
 TEST_F(ListMdtYearTest, TheFilterOnTheFetchedRowsEqualsTheSqlConditionsOnAGeneratedYear)
 {
-    fill::Options o;
-    o.seed = 3;
-    o.chapters = 6;
-    o.budgetRows = 60;
-    o.beneficiaries = 25;
-    o.expenses = 1200;
-    o.transfers = 10;
-    o.paymentOrders = 300;
-    fill::FillYear(DM->LURDO, o);
+    FillGeneratedYear({.seed = 3, .beneficiaries = 25, .expenses = 1200});
     rows::Exec(QStringLiteral("UPDATE ENT_MDT SET DATE_MDT = NULL WHERE MOD(ID_MDT, 23) = 0"));
     rows::Exec(QStringLiteral("UPDATE ENT_MDT SET NO_MDT = 'A' || MOD(ID_MDT, 10) WHERE MOD(ID_MDT, 41) = 0"));
     // Some invoices and missions charged to the salary lines of section 1.
@@ -328,8 +320,8 @@ TEST_F(ListMdtYearTest, TheFilterOnTheFetchedRowsEqualsTheSqlConditionsOnAGenera
         dated.insert(db::toInt(row[idColumn]), !db::isNull(row[dateColumn]));
     TSituationRequest request;
     request.view = svBothSections;
-    request.start = QDate(o.year, 1, 1);
-    request.end = QDate(o.year, 12, 31);
+    request.start = QDate(FiscalYear.toInt(), 1, 1);
+    request.end = QDate(FiscalYear.toInt(), 12, 31);
     request.today = request.end;
     int salaryLines = 0, expensesOnSalaryLines = 0;
     for (const TSituationRow& situation : TSituationStore(DM->LURDO).LineRows(request)) {
