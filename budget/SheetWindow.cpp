@@ -31,7 +31,12 @@ TSheetWindow::TSheetWindow(const char* name, const QString& title, const QString
 {
 }
 
-TSheetWindow::~TSheetWindow() = default;
+TSheetWindow::~TSheetWindow()
+{
+    // The dialog's destructor hides the window, and the focus leaving a header
+    // field would call back into a window that is no more a sheet window.
+    delete m_focusColour;
+}
 
 // --- building ----------------------------------------------------------------------
 
@@ -108,7 +113,7 @@ void TSheetWindow::BrowseSheets(std::function<void()> show)
     BrowseDocuments(std::move(show));
     for (QLineEdit* e : m_header.Edits())
         AddEnterToNext(e);
-    new TFocusColour(this, m_header.Edits(), [this] { RecolourEntryPanel(); });
+    m_focusColour = new TFocusColour(this, m_header.Edits(), [this] { RecolourEntryPanel(); });
 }
 
 void TSheetWindow::ModeChanged()

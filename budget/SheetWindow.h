@@ -29,6 +29,7 @@
 #include "documents/DocumentWindow.h"
 
 #include <QList>
+#include <QPointer>
 
 #include <functional>
 #include <optional>
@@ -189,4 +190,7 @@ protected:
 private:
     VisaOnChange m_visaOnChange;
     std::function<void()> m_show;
+    // Recolours the entry panel when a header field loses the focus; gone
+    // before the window's own destruction hides it and moves the focus.
+    QPointer<TFocusColour> m_focusColour;
 };
