@@ -449,12 +449,12 @@ QHash<QString, QString> TSituationStore::ChapterTitles()
 void TSituationStore::CorrectRow(const TSituationRow& stored, const TSituationRow& corrected)
 {
     // The row of the connection's situation named by every key text, given
-    // the figures of `figures`.
-    const auto write = [this](const TSituationRow& row, const TSituationRow& figures) {
-        db::Query update(m_conn, QStringLiteral("UPDATE ") + SituationTable
-                                     + QStringLiteral(" SET CR_AL=:CR_AL, CR_RV=:CR_RV, ENG=:ENG, PMT=:PMT, SLD=:SLD, "
-                                                      "TAUX=:TAUX WHERE ID_FNM=:ID_FNM AND CHAP=:CHAP AND ART=:ART AND "
-                                                      "PAR=:PAR AND INTITULE=:INTITULE AND PROPRE=:PROPRE"));
+    // the figures of `figures`: one statement for the row and its chapter's.
+    db::Query update(m_conn, QStringLiteral("UPDATE ") + SituationTable
+                                 + QStringLiteral(" SET CR_AL=:CR_AL, CR_RV=:CR_RV, ENG=:ENG, PMT=:PMT, SLD=:SLD, "
+                                                  "TAUX=:TAUX WHERE ID_FNM=:ID_FNM AND CHAP=:CHAP AND ART=:ART AND "
+                                                  "PAR=:PAR AND INTITULE=:INTITULE AND PROPRE=:PROPRE"));
+    const auto write = [&update](const TSituationRow& row, const TSituationRow& figures) {
         BindFigures(update, figures);
         BindKey(update, row);
         ExecOnRow(update);

@@ -36,10 +36,7 @@ namespace {
 // Adds what is missing of the table and its rows, each step committed on its own.
 void AddMissingLocks(db::Connection& connection)
 {
-    db::Query table(connection, QStringLiteral("SELECT 1 AS F FROM RDB$RELATIONS WHERE RDB$RELATION_NAME=:NAME"));
-    table.setParam(QStringLiteral("NAME"), NumberLocksTable);
-    table.open();
-    if (table.isEmpty()) {
+    if (!HasTable(connection, NumberLocksTable)) {
         connection.execute(QStringLiteral("CREATE TABLE ") + NumberLocksTable
                            + QStringLiteral(" (ID_SERIE SMALLINT NOT NULL, SERIE VARCHAR(20), "
                                             "CONSTRAINT PK_") + NumberLocksTable
@@ -62,35 +59,22 @@ void AddMissingLocks(db::Connection& connection)
     }
 }
 
+// Whether every lock is there (made by this opening or another run of the program).
+bool AllLocksPresent(db::Connection& connection)
+{
+    db::Query row(connection, QStringLiteral("SELECT COUNT(*) AS N FROM ") + NumberLocksTable);
+    row.open();
+    return !row.isEmpty() && db::toInt(row.at(0, 0)) >= int(std::size(AllLocks));
+}
+
 } // namespace
 
 QString AddNumberLocks(db::Connection& connection)
 {
     // Another program opening the year may be adding the table or its rows
     // at this moment: its addition is waited for, and what it made is then
-    // there (or this opening adds it).
-    TCreationWait wait;
-    for (;;) {
-        try {
-            AddMissingLocks(connection);
-            return {};
-        } catch (const db::DbError& e) {
-            try {
-                connection.rollback();
-            } catch (const db::DbError&) {
-            }
-            if (wait.Again(e))
-                continue;
-            // Another run of the program may have added it meanwhile: only a
-            // lock still missing is a refusal to report.
-            try {
-                db::Query row(connection, QStringLiteral("SELECT COUNT(*) AS N FROM ") + NumberLocksTable);
-                row.open();
-                if (!row.isEmpty() && db::toInt(row.at(0, 0)) >= int(std::size(AllLocks)))
-                    return {};
-            } catch (const db::DbError&) {
-            }
-            return e.message();
-        }
-    }
+    // there (or this opening adds it); only a lock still missing is a
+    // refusal to report.
+    return TCreationWait().Add(
+        connection, [&] { AddMissingLocks(connection); }, [&] { return AllLocksPresent(connection); });
 }

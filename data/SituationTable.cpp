@@ -5,33 +5,18 @@
 
 const QString SituationTable = QStringLiteral("SIT_FIN_SESSION");
 
-namespace {
-
-void RollbackQuietly(db::Connection& connection)
-{
-    try {
-        connection.rollback();
-    } catch (const db::DbError&) {
-    }
-}
-
-} // namespace
-
 bool HasSituationTable(db::Connection& connection)
 {
-    db::Query q(connection, QStringLiteral("SELECT 1 AS F FROM RDB$RELATIONS WHERE RDB$RELATION_NAME=:NAME"));
-    q.setParam(QStringLiteral("NAME"), SituationTable);
-    q.open();
-    return !q.isEmpty();
+    return HasTable(connection, SituationTable);
 }
 
 QString AddSituationTable(db::Connection& connection)
 {
-    TCreationWait wait;
-    for (;;) {
-        try {
+    return TCreationWait().Add(
+        connection,
+        [&] {
             if (HasSituationTable(connection))
-                return {};
+                return;
             connection.execute(QStringLiteral("CREATE GLOBAL TEMPORARY TABLE ") + SituationTable
                                + QStringLiteral(" (ID_FNM SMALLINT NOT NULL, CHAP CHAR(5), ART VARCHAR(2), "
                                                 "PAR VARCHAR(2), INTITULE VARCHAR(250), CR_AL DECIMAL(15,2), "
@@ -43,19 +28,6 @@ QString AddSituationTable(db::Connection& connection)
             // Whatever user name the program connects with uses it.
             connection.execute(QStringLiteral("GRANT ALL ON ") + SituationTable + QStringLiteral(" TO PUBLIC"));
             connection.commit();
-            return {};
-        } catch (const db::DbError& e) {
-            RollbackQuietly(connection);
-            // Made meanwhile by another program: there all the same.
-            try {
-                if (HasSituationTable(connection))
-                    return {};
-            } catch (const db::DbError&) {
-            }
-            // Another program opening the year is adding it now.
-            if (wait.Again(e))
-                continue;
-            return e.message();
-        }
-    }
+        },
+        [&] { return HasSituationTable(connection); });
 }

@@ -332,35 +332,25 @@ QString TDM::AddIndexes()
         const QString name = QLatin1String(index.name);
         if (present.contains(name, Qt::CaseInsensitive))
             continue;
-        for (;;) {
-            try {
+        // Another program opening the year may be adding it now (its row of
+        // the index, not yet committed, holds the name): its creation ends
+        // one way or the other, and the index is then there, or this opening
+        // makes it. Any other refusal (no right to change the table, the
+        // table in use) leaves the index missing, and the questions that rely
+        // on it slow.
+        const QString why = wait.Add(
+            LURDO,
+            [&] {
                 LURDO.execute(QLatin1String(index.descending ? "CREATE DESCENDING INDEX \"" : "CREATE INDEX \"") + name
                               + QStringLiteral("\"") + QLatin1String(index.on));
                 LURDO.commit();
-                break;
-            } catch (const db::DbError& e) {
-                try {
-                    LURDO.rollback();
-                } catch (const db::DbError&) {
-                }
-                // Made meanwhile by another program: there all the same.
-                if (!PresentIndexes({name}).isEmpty())
-                    break;
-                // Another program opening the year is adding it now (its row
-                // of the index, not yet committed, holds the name): its
-                // creation ends one way or the other, and the index is then
-                // there, or this opening makes it.
-                if (wait.Again(e))
-                    continue;
-                // Any other refusal (no right to change the table, the table
-                // in use) leaves the index missing, and the questions that
-                // rely on it slow.
-                refused << name;
-                if (reason.isEmpty())
-                    reason = e.message();
-                break;
-            }
-        }
+            },
+            [&] { return !PresentIndexes({name}).isEmpty(); });
+        if (why.isEmpty())
+            continue;
+        refused << name;
+        if (reason.isEmpty())
+            reason = why;
     }
     if (refused.isEmpty())
         return QString();

@@ -79,10 +79,6 @@ bool OpenOnUserRow(db::Query& users, const QString& code, const QString& passwor
     return false;
 }
 
-} // namespace
-
-namespace {
-
 TLoginRow LoginRowOf(const db::Query& users)
 {
     TLoginRow row;

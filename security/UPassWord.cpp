@@ -59,6 +59,15 @@ void ApplyDegreeMask(QLineEdit* edit)
     edit->setEchoMode(QLineEdit::Password);
 }
 
+// The session's user becomes the user of `row`: his key, access level and names.
+void TakeSessionUser(const TLoginRow& row)
+{
+    CurrentUserId = row.id;
+    CurrentUserAccess = std::int16_t(row.access);
+    CurrentUserLastName = row.nom;
+    CurrentUserFirstName = row.prenom;
+}
+
 } // namespace
 
 QLineEdit* NewPasswordEdit(QWidget* parent, const char* name)
@@ -118,10 +127,7 @@ bool CheckLogin(const QString& userCode, const QString& password)
     const std::optional<TLoginRow> row = TAccountStore::FindLogin(userCode, password);
     if (!row)
         return false;
-    CurrentUserId = row->id;
-    CurrentUserAccess = std::int16_t(row->access);
-    CurrentUserLastName = row->nom;
-    CurrentUserFirstName = row->prenom;
+    TakeSessionUser(*row);
     return true;
 }
 
@@ -159,10 +165,7 @@ TYearSession TakeSessionUserFromYear()
     const std::optional<TLoginRow> row = TAccountStore::FindUser(CurrentUserCode);
     if (!row)
         return TYearSession::NotAUser;
-    CurrentUserId = row->id;
-    CurrentUserAccess = std::int16_t(row->access);
-    CurrentUserLastName = row->nom;
-    CurrentUserFirstName = row->prenom;
+    TakeSessionUser(*row);
     return TYearSession::User;
 }
 

@@ -61,7 +61,7 @@ QString Figures(const TSituationRow& r)
         .join(QLatin1Char(' '));
 }
 
-// Each case lists every row of SIT_FIN in grid order.
+// Each case lists every row of the situation in grid order.
 const std::vector<ViewCase>& ViewCases()
 {
     const QDate Feb1 = SituationTest::Feb1, Mar31 = SituationTest::Mar31;

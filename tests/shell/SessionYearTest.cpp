@@ -179,7 +179,7 @@ protected:
     MessageRecorder messages;
 };
 
-// The issue's own case: in 2026 key 4 is another user, without rights rows
+// One code, two keys: in 2026 key 4 is another user, without rights rows
 // (every write allowed), and AUTRE is key 6 with read access to the grades.
 TEST_F(SessionYearTest, TheSwitchTakesTheUserOfTheCodeInTheNewYearWithHisRightsThere)
 {
