@@ -765,40 +765,48 @@ TCancellationSaved TSheetStore::UpdateCancellation(const TSheet& header, qint64 
     // The sheet cancelled keeps its lines while the cancellation is stored;
     // one chosen now frees its expenses, which no order may pay.
     const bool chosenNow = header.idOrigine > 0 && header.idOrigine != previouslyCancelled;
+    TSheet h = header;
     if (header.idOrigine > 0) {
-        LockSheet(header.idOrigine);
-        if (chosenNow)
+        const std::optional<TSheet> cancelled = LockSheet(header.idOrigine);
+        if (chosenNow) {
             RequireUnpaidSheet(header.idOrigine);
+            // As the insert does: the amount and line given back are the
+            // locked sheet's, which may have taken a line since it was chosen.
+            if (cancelled) {
+                h.amount = cancelled->amount;
+                h.idFnm = cancelled->idFnm;
+            }
+        }
     }
-    UpdateUserSheet(header);
+    UpdateUserSheet(h);
     db::Query head(DM->LURDO, QStringLiteral("UPDATE ENT_ENG SET        ID_ORIGINE=:ID_ORIGINE,        ID_FNM=:ID_FNM,"
                                              "        MONTANT=:MONTANT WHERE ID_ENG=:ID_ENG "));
-    head.setParam(QStringLiteral("ID_ORIGINE"), header.idOrigine);
-    head.setParam(QStringLiteral("ID_FNM"), header.idFnm);
-    head.setParam(QStringLiteral("MONTANT"), header.amount);
-    head.setParam(QStringLiteral("ID_ENG"), header.id);
+    head.setParam(QStringLiteral("ID_ORIGINE"), h.idOrigine);
+    head.setParam(QStringLiteral("ID_FNM"), h.idFnm);
+    head.setParam(QStringLiteral("MONTANT"), h.amount);
+    head.setParam(QStringLiteral("ID_ENG"), h.id);
     ExecOnRow(head);
     db::Query line(DM->LURDO, QStringLiteral("UPDATE DET_ENG SET        ID_DETAIL=:ID_DETAIL,        MONTANT=:MONTANT "
                                              "WHERE ID_ENG=:ID_ENG "));
-    line.setParam(QStringLiteral("ID_DETAIL"), header.idOrigine);
-    line.setParam(QStringLiteral("MONTANT"), header.amount);
-    line.setParam(QStringLiteral("ID_ENG"), header.id);
+    line.setParam(QStringLiteral("ID_DETAIL"), h.idOrigine);
+    line.setParam(QStringLiteral("MONTANT"), h.amount);
+    line.setParam(QStringLiteral("ID_ENG"), h.id);
     line.exec();
     if (line.rowsAffected() == 0) {
         db::Query add(DM->LURDO, QStringLiteral("INSERT INTO DET_ENG       (ID_ENG, NOLINE, OBJET, ID_DETAIL, MONTANT) "
                                                 "VALUES(:ID_ENG, 1, :OBJET, :ID_DETAIL, :MONTANT) "));
-        add.setParam(QStringLiteral("ID_ENG"), header.id);
+        add.setParam(QStringLiteral("ID_ENG"), h.id);
         add.setParam(QStringLiteral("OBJET"), toDb(LineObject::Cancellation));
-        add.setParam(QStringLiteral("ID_DETAIL"), header.idOrigine);
-        add.setParam(QStringLiteral("MONTANT"), header.amount);
+        add.setParam(QStringLiteral("ID_DETAIL"), h.idOrigine);
+        add.setParam(QStringLiteral("MONTANT"), h.amount);
         add.exec();
     }
-    if (chosenNow && !MarkCancelled(header.idOrigine, header.id))
+    if (chosenNow && !MarkCancelled(h.idOrigine, h.id))
         return TCancellationSaved{};
     // The sheet given up stands again once the one chosen is out of the
     // line's commitments: on one line, the credit is tested on both moves.
-    if (previouslyCancelled > 0 && previouslyCancelled != header.idOrigine) {
-        const qint64 shortLine = Reinstate(previouslyCancelled, header.id, leave);
+    if (previouslyCancelled > 0 && previouslyCancelled != h.idOrigine) {
+        const qint64 shortLine = Reinstate(previouslyCancelled, h.id, leave);
         if (shortLine > 0)
             return TCancellationSaved{false, shortLine};
     }

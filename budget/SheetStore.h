@@ -236,7 +236,8 @@ public:
     // its line, and the cancelled sheet marked with the new key, given in `id`.
     bool InsertCancellation(const TSheet& header, qint64* id);
     // The cancellation's header and line; a sheet chosen for it now is
-    // marked, and the sheet it cancelled until then, when it still stands
+    // marked, its amount and line taken as it is locked (as the insert takes
+    // them), and the sheet it cancelled until then, when it still stands
     // cancelled by it, goes back in force as a deleted cancellation's does.
     // A short line stops the update: the caller's operation is not committed.
     TCancellationSaved UpdateCancellation(const TSheet& header, qint64 previouslyCancelled,

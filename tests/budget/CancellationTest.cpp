@@ -405,6 +405,35 @@ TEST_F(CancellationTest, ACancellationGivenAnotherSheetPutsTheFirstBackInForce)
     EXPECT_EQ(Committed(line), Money("1050"));
 }
 
+// A cancellation older data stored without a sheet is given one when it is
+// changed: it takes the amount and line of that sheet as the save finds it,
+// not as it was read when chosen (another user added a 60.00 expense to it
+// meanwhile), so that it gives back what the sheet now takes out.
+TEST_F(CancellationTest, ASheetChosenForAStoredCancellationGivesItsAmountAsSaved)
+{
+    const qint64 id = rows::SheetHeader(-1, QStringLiteral("0008"), SheetObject::Economy, SheetOrigin::Cancellation,
+                                        Currency(), -1, QString());
+    TSheet header = *store.Read(id);
+    const TSheet chosen = *store.Read(sheets[2]);   // 140.00
+    header.idOrigine = chosen.id;
+    header.idFnm = chosen.idFnm;
+    header.amount = chosen.amount;
+    Write([&] {
+        store.AddExpenseLine(chosen.id, rows::Expense(ExpenseKind::Invoice, line, supplier, Money("60")), Money("60"));
+    });
+
+    TCancellationSaved saved;
+    Write([&] { saved = store.UpdateCancellation(header, -1, TCreditLeave{}); });
+    EXPECT_TRUE(saved.stored);
+    EXPECT_EQ(Statut(chosen.id), id);
+    EXPECT_EQ(CommittedMoney(QStringLiteral("SELECT MONTANT FROM ENT_ENG WHERE ID_ENG=:ID"), id), Money("200"));
+    EXPECT_EQ(CommittedInt(QStringLiteral("SELECT ID_FNM FROM ENT_ENG WHERE ID_ENG=:ID"), id), line);
+    EXPECT_EQ(CommittedMoney(QStringLiteral("SELECT MONTANT FROM DET_ENG WHERE ID_ENG=:ID"), id), Money("200"));
+    // What the line's balance moved: the sheet's 200.00 taken out, then given back.
+    EXPECT_EQ(BalanceAfterAll(line), Money("1000") - Money("100") - Money("120") - Money("160") - Money("180")
+                                         - Money("200"));
+}
+
 // Deleting a cancellation is refused once an expense it freed has been given
 // another amount or budget line: the commitment back in force would count it
 // as it was, on a line that no longer holds it.
