@@ -813,19 +813,6 @@ TCancellationSaved TSheetStore::UpdateCancellation(const TSheet& header, qint64 
     return TCancellationSaved{true};
 }
 
-TVerdict TSheetStore::CancellationDeletionRefusal(qint64 idEng, qint64 idCancelled)
-{
-    if (const std::optional<TSheet> cancellation = Read(idEng)) {
-        if (cancellation->HasVisa())
-            return TRefusal{QStringLiteral("Fiche visée, suppression impossible !")};
-        const QList<TRegulHold> holds = RegularisationHolds(LineObject::Cancellation, cancellation->idOrigine);
-        if (!holds.isEmpty())
-            return TRefusal{HeldDocumentRefusal(QStringLiteral("Ce désengagement"), holds.first(),
-                                                QStringLiteral("Suppression impossible."))};
-    }
-    return idCancelled > 0 ? ReinstatementRefusal(idCancelled) : std::nullopt;
-}
-
 TVerdict TSheetStore::ReinstatementRefusal(qint64 idCancelled)
 {
     // Its expenses were free while it was cancelled: one committed again
@@ -844,18 +831,6 @@ TVerdict TSheetStore::ReinstatementRefusal(qint64 idCancelled)
     return std::nullopt;
 }
 
-qint64 TSheetStore::ReinstatedShortLine(qint64 idCancelled, const TCreditLeave& leave)
-{
-    const std::optional<TSheet> sheet = Read(idCancelled);
-    if (!sheet || !sheet->Cancelled() || sheet->idFnm <= 0 || sheet->amount <= Currency() || leave.MayGive(sheet->idFnm))
-        return -1;
-    // The sheet, out of the line's commitments while cancelled, comes back
-    // into them whole.
-    const TLineCredit credit =
-        ReadLineCredit(PickerMode::Commitment, sheet->idFnm, QDate(FiscalYear.trimmed().toInt(), 12, 31));
-    return CommitCreditShort(credit, sheet->amount) ? sheet->idFnm : -1;
-}
-
 qint64 TSheetStore::Reinstate(qint64 idCancelled, qint64 by, const TCreditLeave& leave)
 {
     // Locked before anything is read: its expenses, so that none is committed
@@ -870,8 +845,15 @@ qint64 TSheetStore::Reinstate(qint64 idCancelled, qint64 by, const TCreditLeave&
         LockRow(QStringLiteral("FNM"), QStringLiteral("ID_FNM"), sheet->idFnm);
     if (const TVerdict refusal = ReinstatementRefusal(idCancelled))
         throw TRefusalError(*refusal);
-    if (const qint64 shortLine = ReinstatedShortLine(idCancelled, leave); shortLine > 0)
-        return shortLine;
+    // Out of the line's commitments while cancelled, it comes back into them
+    // whole: tested as the expense picker tests a new sheet's expense, its
+    // amount on top of the line's active commitments against the line's
+    // credit at the end of the fiscal year.
+    if (sheet->idFnm > 0 && sheet->amount > Currency() && !leave.MayGive(sheet->idFnm)
+        && CommitCreditShort(ReadLineCredit(PickerMode::Commitment, sheet->idFnm,
+                                            QDate(FiscalYear.trimmed().toInt(), 12, 31)),
+                             sheet->amount))
+        return sheet->idFnm;
     db::Query q(DM->LURDO, QStringLiteral("UPDATE ENT_ENG SET STATUT=:IN_FORCE WHERE ID_ENG=:ID_ENG AND "
                                           "STATUT=:STATUT"));
     q.setParam(QStringLiteral("IN_FORCE"), SheetInForce);
@@ -886,9 +868,13 @@ qint64 TSheetStore::DeleteCancellation(qint64 idEng, qint64 idCancelled, const T
     // The cancellation locked, then read: a visa given meanwhile is seen, and
     // a regularisation copying it locks it too, so that the copy and the
     // deletion never both commit.
-    if (LockSheet(idEng)) {
-        if (const TVerdict refusal = CancellationDeletionRefusal(idEng, -1))
-            throw TRefusalError(*refusal);
+    if (const std::optional<TSheet> cancellation = LockSheet(idEng)) {
+        if (cancellation->HasVisa())
+            throw TRefusalError(QStringLiteral("Fiche visée, suppression impossible !"));
+        const QList<TRegulHold> holds = RegularisationHolds(LineObject::Cancellation, cancellation->idOrigine);
+        if (!holds.isEmpty())
+            throw TRefusalError(HeldDocumentRefusal(QStringLiteral("Ce désengagement"), holds.first(),
+                                                    QStringLiteral("Suppression impossible.")));
     }
     if (idCancelled > 0) {
         if (const qint64 shortLine = Reinstate(idCancelled, idEng, leave); shortLine > 0)

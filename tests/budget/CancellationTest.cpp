@@ -8,7 +8,9 @@
 #include "budget/PolicyDeletion.h"
 #include "budget/UGet_Eng.h"
 #include "common/DocumentFixture.h"
+#include "common/SecondUser.h"
 #include "common/SheetRows.h"
+#include "data/ShownRow.h"
 #include "documents/DocumentBrowsing.h"
 #include "reports/ReportForm.h"
 #include "reports/UPreview.h"
@@ -354,6 +356,36 @@ TEST_F(CancellationTest, DeletionCommitsTheSheetAgainUnderTheCommitmentPolicy)
                       c.deleted ? 0 : 1);
             EXPECT_EQ(Committed(line), c.deleted ? Money("1100") : Money("900"));
         });
+}
+
+// The deletion is decided before its questions as it would be made: while
+// another user commits on the line the sheet would commit again, it is told
+// at once and nothing is asked; once that user is done, it is asked and made.
+TEST_F(CancellationTest, ADeletionMeetingAnotherUsersOperationIsToldBeforeItsQuestions)
+{
+    const qint64 cancelled = sheets[1];
+    auto frm = Open();
+    Enter(*frm, cancelled);
+    frm->btnPost->click();
+    const qint64 id = frm->IdEng;
+    ASSERT_EQ(Statut(cancelled), id);
+
+    SecondUser b;
+    b.Hold([&] { LockRow(QStringLiteral("FNM"), QStringLiteral("ID_FNM"), line); });
+    messages->clear();
+    messages->answer(mrYes);
+    frm->btnDelete->click();
+    ASSERT_EQ(messages->texts().size(), 1) << messages->texts().join(" | ").toStdString();
+    EXPECT_TRUE(messages->texts().first().startsWith(
+        QStringLiteral("Ces informations sont en cours de modification par un autre utilisateur")));
+    EXPECT_EQ(Statut(cancelled), id);
+
+    b.CommitHeld();
+    messages->clear();
+    frm->btnDelete->click();
+    EXPECT_EQ(messages->texts(), (QStringList{QStringLiteral("Etes-vous sûr de vouloir supprimer cette fiche ?"),
+                                              QStringLiteral("Confirmez la suppression définitive de cette fiche ?")}));
+    EXPECT_EQ(Statut(cancelled), SheetInForce);
 }
 
 // A cancellation given another sheet puts the one it cancelled back in force
