@@ -765,57 +765,52 @@ TCancellationSaved TSheetStore::UpdateCancellation(const TSheet& header, qint64 
     // The sheet cancelled keeps its lines while the cancellation is stored;
     // one chosen now frees its expenses, which no order may pay.
     const bool chosenNow = header.idOrigine > 0 && header.idOrigine != previouslyCancelled;
+    TSheet h = header;
     if (header.idOrigine > 0) {
-        LockSheet(header.idOrigine);
-        if (chosenNow)
+        const std::optional<TSheet> cancelled = LockSheet(header.idOrigine);
+        if (chosenNow) {
             RequireUnpaidSheet(header.idOrigine);
+            // As the insert does: the amount and line given back are the
+            // locked sheet's, which may have taken a line since it was chosen.
+            if (cancelled) {
+                h.amount = cancelled->amount;
+                h.idFnm = cancelled->idFnm;
+            }
+        }
     }
-    UpdateUserSheet(header);
+    UpdateUserSheet(h);
     db::Query head(DM->LURDO, QStringLiteral("UPDATE ENT_ENG SET        ID_ORIGINE=:ID_ORIGINE,        ID_FNM=:ID_FNM,"
                                              "        MONTANT=:MONTANT WHERE ID_ENG=:ID_ENG "));
-    head.setParam(QStringLiteral("ID_ORIGINE"), header.idOrigine);
-    head.setParam(QStringLiteral("ID_FNM"), header.idFnm);
-    head.setParam(QStringLiteral("MONTANT"), header.amount);
-    head.setParam(QStringLiteral("ID_ENG"), header.id);
+    head.setParam(QStringLiteral("ID_ORIGINE"), h.idOrigine);
+    head.setParam(QStringLiteral("ID_FNM"), h.idFnm);
+    head.setParam(QStringLiteral("MONTANT"), h.amount);
+    head.setParam(QStringLiteral("ID_ENG"), h.id);
     ExecOnRow(head);
     db::Query line(DM->LURDO, QStringLiteral("UPDATE DET_ENG SET        ID_DETAIL=:ID_DETAIL,        MONTANT=:MONTANT "
                                              "WHERE ID_ENG=:ID_ENG "));
-    line.setParam(QStringLiteral("ID_DETAIL"), header.idOrigine);
-    line.setParam(QStringLiteral("MONTANT"), header.amount);
-    line.setParam(QStringLiteral("ID_ENG"), header.id);
+    line.setParam(QStringLiteral("ID_DETAIL"), h.idOrigine);
+    line.setParam(QStringLiteral("MONTANT"), h.amount);
+    line.setParam(QStringLiteral("ID_ENG"), h.id);
     line.exec();
     if (line.rowsAffected() == 0) {
         db::Query add(DM->LURDO, QStringLiteral("INSERT INTO DET_ENG       (ID_ENG, NOLINE, OBJET, ID_DETAIL, MONTANT) "
                                                 "VALUES(:ID_ENG, 1, :OBJET, :ID_DETAIL, :MONTANT) "));
-        add.setParam(QStringLiteral("ID_ENG"), header.id);
+        add.setParam(QStringLiteral("ID_ENG"), h.id);
         add.setParam(QStringLiteral("OBJET"), toDb(LineObject::Cancellation));
-        add.setParam(QStringLiteral("ID_DETAIL"), header.idOrigine);
-        add.setParam(QStringLiteral("MONTANT"), header.amount);
+        add.setParam(QStringLiteral("ID_DETAIL"), h.idOrigine);
+        add.setParam(QStringLiteral("MONTANT"), h.amount);
         add.exec();
     }
-    if (chosenNow && !MarkCancelled(header.idOrigine, header.id))
+    if (chosenNow && !MarkCancelled(h.idOrigine, h.id))
         return TCancellationSaved{};
     // The sheet given up stands again once the one chosen is out of the
     // line's commitments: on one line, the credit is tested on both moves.
-    if (previouslyCancelled > 0 && previouslyCancelled != header.idOrigine) {
-        const qint64 shortLine = Reinstate(previouslyCancelled, header.id, leave);
+    if (previouslyCancelled > 0 && previouslyCancelled != h.idOrigine) {
+        const qint64 shortLine = Reinstate(previouslyCancelled, h.id, leave);
         if (shortLine > 0)
             return TCancellationSaved{false, shortLine};
     }
     return TCancellationSaved{true};
-}
-
-TVerdict TSheetStore::CancellationDeletionRefusal(qint64 idEng, qint64 idCancelled)
-{
-    if (const std::optional<TSheet> cancellation = Read(idEng)) {
-        if (cancellation->HasVisa())
-            return TRefusal{QStringLiteral("Fiche visée, suppression impossible !")};
-        const QList<TRegulHold> holds = RegularisationHolds(LineObject::Cancellation, cancellation->idOrigine);
-        if (!holds.isEmpty())
-            return TRefusal{HeldDocumentRefusal(QStringLiteral("Ce désengagement"), holds.first(),
-                                                QStringLiteral("Suppression impossible."))};
-    }
-    return idCancelled > 0 ? ReinstatementRefusal(idCancelled) : std::nullopt;
 }
 
 TVerdict TSheetStore::ReinstatementRefusal(qint64 idCancelled)
@@ -836,18 +831,6 @@ TVerdict TSheetStore::ReinstatementRefusal(qint64 idCancelled)
     return std::nullopt;
 }
 
-qint64 TSheetStore::ReinstatedShortLine(qint64 idCancelled, const TCreditLeave& leave)
-{
-    const std::optional<TSheet> sheet = Read(idCancelled);
-    if (!sheet || !sheet->Cancelled() || sheet->idFnm <= 0 || sheet->amount <= Currency() || leave.MayGive(sheet->idFnm))
-        return -1;
-    // The sheet, out of the line's commitments while cancelled, comes back
-    // into them whole.
-    const TLineCredit credit =
-        ReadLineCredit(PickerMode::Commitment, sheet->idFnm, QDate(FiscalYear.trimmed().toInt(), 12, 31));
-    return CommitCreditShort(credit, sheet->amount) ? sheet->idFnm : -1;
-}
-
 qint64 TSheetStore::Reinstate(qint64 idCancelled, qint64 by, const TCreditLeave& leave)
 {
     // Locked before anything is read: its expenses, so that none is committed
@@ -862,8 +845,15 @@ qint64 TSheetStore::Reinstate(qint64 idCancelled, qint64 by, const TCreditLeave&
         LockRow(QStringLiteral("FNM"), QStringLiteral("ID_FNM"), sheet->idFnm);
     if (const TVerdict refusal = ReinstatementRefusal(idCancelled))
         throw TRefusalError(*refusal);
-    if (const qint64 shortLine = ReinstatedShortLine(idCancelled, leave); shortLine > 0)
-        return shortLine;
+    // Out of the line's commitments while cancelled, it comes back into them
+    // whole: tested as the expense picker tests a new sheet's expense, its
+    // amount on top of the line's active commitments against the line's
+    // credit at the end of the fiscal year.
+    if (sheet->idFnm > 0 && sheet->amount > Currency() && !leave.MayGive(sheet->idFnm)
+        && CommitCreditShort(ReadLineCredit(PickerMode::Commitment, sheet->idFnm,
+                                            QDate(FiscalYear.trimmed().toInt(), 12, 31)),
+                             sheet->amount))
+        return sheet->idFnm;
     db::Query q(DM->LURDO, QStringLiteral("UPDATE ENT_ENG SET STATUT=:IN_FORCE WHERE ID_ENG=:ID_ENG AND "
                                           "STATUT=:STATUT"));
     q.setParam(QStringLiteral("IN_FORCE"), SheetInForce);
@@ -878,9 +868,13 @@ qint64 TSheetStore::DeleteCancellation(qint64 idEng, qint64 idCancelled, const T
     // The cancellation locked, then read: a visa given meanwhile is seen, and
     // a regularisation copying it locks it too, so that the copy and the
     // deletion never both commit.
-    if (LockSheet(idEng)) {
-        if (const TVerdict refusal = CancellationDeletionRefusal(idEng, -1))
-            throw TRefusalError(*refusal);
+    if (const std::optional<TSheet> cancellation = LockSheet(idEng)) {
+        if (cancellation->HasVisa())
+            throw TRefusalError(QStringLiteral("Fiche visée, suppression impossible !"));
+        const QList<TRegulHold> holds = RegularisationHolds(LineObject::Cancellation, cancellation->idOrigine);
+        if (!holds.isEmpty())
+            throw TRefusalError(HeldDocumentRefusal(QStringLiteral("Ce désengagement"), holds.first(),
+                                                    QStringLiteral("Suppression impossible.")));
     }
     if (idCancelled > 0) {
         if (const qint64 shortLine = Reinstate(idCancelled, idEng, leave); shortLine > 0)

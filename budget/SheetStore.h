@@ -207,22 +207,6 @@ public:
     // budget line is no longer the one the sheet holds; empty when none.
     QString ChangedSinceCancelled(qint64 idCancelled);
 
-    // Putting a cancelled sheet back in force commits its amount again, read
-    // in the caller's transaction (the writes read it again with the rows
-    // locked):
-    // - why the cancellation `idEng` of `idCancelled` may not be deleted: a
-    //   visa, a regularisation sheet holding it, or the sheet unable to stand
-    //   again (one of its expenses committed again on another active sheet,
-    //   or given another amount or budget line since); nothing when it may go;
-    TVerdict CancellationDeletionRefusal(qint64 idEng, qint64 idCancelled);
-    // - the budget line the cancelled sheet back in force would commit beyond
-    //   its credit at the end of the fiscal year, tested as the expense
-    //   picker tests a new sheet's expense (its amount on top of the line's
-    //   active commitments, against the line's credit), unless `leave` (the
-    //   commitment policy, and the lines the user let go) lets it; -1 when
-    //   none, or when the sheet is not cancelled.
-    qint64 ReinstatedShortLine(qint64 idCancelled, const TCreditLeave& leave);
-
     // Writes (inside the caller's write operation). The cancelled sheet is
     // locked before it is read. Insert and update refuse (return false, the
     // caller abandons the operation) when it is no longer an active user
@@ -236,17 +220,21 @@ public:
     // its line, and the cancelled sheet marked with the new key, given in `id`.
     bool InsertCancellation(const TSheet& header, qint64* id);
     // The cancellation's header and line; a sheet chosen for it now is
-    // marked, and the sheet it cancelled until then, when it still stands
+    // marked, its amount and line taken as it is locked (as the insert takes
+    // them), and the sheet it cancelled until then, when it still stands
     // cancelled by it, goes back in force as a deleted cancellation's does.
     // A short line stops the update: the caller's operation is not committed.
     TCancellationSaved UpdateCancellation(const TSheet& header, qint64 previouslyCancelled,
                                           const TCreditLeave& leave);
     // The cancelled sheet back in force, then the cancellation and its line
     // gone. The cancellation is locked, then the cancelled sheet, its
-    // expenses and its budget line, before anything is read: what
-    // CancellationDeletionRefusal finds then is thrown (TRefusalError) and
-    // nothing is written; a line ReinstatedShortLine finds short is returned
-    // with nothing written; -1 once deleted.
+    // expenses and its budget line, before anything is read: a visa, a
+    // regularisation sheet holding the cancellation, or what keeps the sheet
+    // from standing again is thrown (TRefusalError) and nothing is written;
+    // the line the sheet would commit beyond its credit (Reinstate) is
+    // returned with nothing written; -1 once deleted. A window decides
+    // before asking by running it in an operation rolled back at once
+    // (RefusalAsItStands).
     [[nodiscard]] qint64 DeleteCancellation(qint64 idEng, qint64 idCancelled, const TCreditLeave& leave);
 
 private:
@@ -261,12 +249,17 @@ private:
     void RequireUnpaidSheet(qint64 idCancelled);
     // Marks `idCancelled` as cancelled by `by` when it is an active user commitment.
     bool MarkCancelled(qint64 idCancelled, qint64 by);
-    // Why the cancelled sheet may not stand again (CancellationDeletionRefusal).
+    // Why the cancelled sheet may not stand again: one of its expenses
+    // committed again on another active sheet, or given another amount or
+    // budget line since.
     TVerdict ReinstatementRefusal(qint64 idCancelled);
     // Puts `idCancelled`, cancelled by `by`, back in force, the sheet, its
-    // expenses and its line locked first: a refusal is thrown, a short line
-    // returned with nothing written; -1 once done (or when the sheet is gone
-    // or no longer cancelled by `by`).
+    // expenses and its line locked first: a refusal (ReinstatementRefusal)
+    // is thrown; the line is returned, nothing written, when the sheet would
+    // commit it beyond its credit at the end of the fiscal year, as the
+    // expense picker tests a new sheet's expense, unless `leave` (the
+    // commitment policy, and the lines the user let go) lets it; -1 once
+    // done (or when the sheet is gone or no longer cancelled by `by`).
     qint64 Reinstate(qint64 idCancelled, qint64 by, const TCreditLeave& leave);
     qint64 FindSheet(const QString& chap, const QString& art, const QString& par, const QString& number,
                      SheetObject objet, SheetOrigin origin);

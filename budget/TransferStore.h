@@ -76,16 +76,6 @@ public:
     // transfer `idVir` (-1: none) are left out of the credit, so that a transfer
     // being changed is not counted against itself.
     TTransferCredit Credit(qint64 idVir, qint64 idFnm, const QDate& date);
-    // The first line the stored transfer `idVir` (-1: none) written again as
-    // `changed`, or deleted (none), leaves short of credit at the end of its
-    // year, that `leave` does not let give; -1 when none. Each giving line of
-    // `changed`, in grid order, is tested for what it gives (Credit); then each
-    // line the stored transfer gave to, by its rows' order, for what it
-    // receives less (all of it when the line receives no more, and what it
-    // gives besides when it is made to give), as allocations lowered are
-    // (LoweredCreditShort: what is committed or paid on it). Read in the
-    // caller's transaction: Save and Delete ask it with every line locked.
-    qint64 ShortLine(qint64 idVir, const TTransfer* changed, const TCreditLeave& leave);
 
     // --- writes (inside the caller's write operation) ----------------------
     // Both lock first, in key order, every line of the stored rows and of
@@ -138,6 +128,16 @@ private:
     void LockLines(qint64 idVir, const TTransfer* changed);
     // Throws SheetsNotLastRefusal when there is one.
     void RequireSheetsLast(qint64 idVir);
+    // The first line the stored transfer `idVir` (-1: none) written again as
+    // `changed`, or deleted (none), leaves short of credit at the end of its
+    // year, that `leave` does not let give; -1 when none. Each giving line of
+    // `changed`, in grid order, is tested for what it gives (Credit); then each
+    // line the stored transfer gave to, by its rows' order, for what it
+    // receives less (all of it when the line receives no more, and what it
+    // gives besides when it is made to give), as allocations lowered are
+    // (LoweredCreditShort: what is committed or paid on it). Read in the
+    // caller's transaction: Save and Delete ask it with every line locked.
+    qint64 ShortLine(qint64 idVir, const TTransfer* changed, const TCreditLeave& leave);
 
     TSheetStore m_sheets;
     std::unique_ptr<db::Query> m_keys, m_rowSheet, m_ownRows;

@@ -279,26 +279,41 @@ void TfrmEngagement_Annul::btnPostClick()
 void TfrmEngagement_Annul::btnDeleteClick()
 {
     // Decided before the questions, so that only a deletion that can be made
-    // is asked about: what keeps the cancellation, and the credit of the
-    // line its sheet commits again (the commitment policy's refusal, or its
-    // question asked now). The deletion decides again with the rows locked.
+    // is asked about: the deletion itself, tried as things stand and rolled
+    // back (what keeps the cancellation, another user's operation in
+    // progress), the credit of the line its sheet commits again met by the
+    // commitment policy (its refusal, or its question asked now). The
+    // deletion decides again with the rows locked.
     if (HasRows() && !HasVisaShown()) {
         RequireWriteRight();
         m_creditLeave = TCreditLeave{DecisionCommit, {}};
-        if (const TVerdict refusal = m_store.CancellationDeletionRefusal(IdEng, m_sheet->idOrigine))
-            Refuse(*refusal, nullptr);
-        if (const qint64 shortLine = m_store.ReinstatedShortLine(m_sheet->idOrigine, m_creditLeave); shortLine > 0)
-            AllowShortLine(shortLine);
+        DeleteWithinCredit(IdEng, false);
     }
     TSheetWindow::btnDeleteClick();
 }
 
 void TfrmEngagement_Annul::DeleteSheet(qint64 id)
 {
+    DeleteWithinCredit(id, true);
+}
+
+void TfrmEngagement_Annul::DeleteWithinCredit(qint64 id, bool commit)
+{
+    const qint64 cancelled = m_sheet->idOrigine;
     WriteWithinCredit([&] {
+        qint64 shortLine = -1;
+        const auto tryDelete = [&]() -> TVerdict {
+            shortLine = m_store.DeleteCancellation(id, cancelled, m_creditLeave);
+            return std::nullopt;
+        };
+        if (!commit) {
+            if (const TVerdict refusal = RefusalAsItStands(tryDelete))
+                throw TRefusalError(*refusal);
+            return shortLine;
+        }
         TWaitCursor wait;
         TWriteGuard write;
-        const qint64 shortLine = m_store.DeleteCancellation(id, m_sheet->idOrigine, m_creditLeave);
+        tryDelete();
         if (shortLine < 0)
             write.Commit();
         return shortLine;

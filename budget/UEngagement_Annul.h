@@ -73,6 +73,10 @@ private:
     // (-1: done), until it is done: each short line allowed (AllowShortLine)
     // before the next try; a store's refusal is shown and abandons the handler.
     void WriteWithinCredit(const std::function<qint64()>& write);
+    // The cancellation `id`'s deletion (TSheetStore::DeleteCancellation) run
+    // through WriteWithinCredit: committed when `commit`, else rolled back at
+    // once (a trial, RefusalAsItStands).
+    void DeleteWithinCredit(qint64 id, bool commit);
 
     TSheetStore m_store;
     TNomenclatureStore m_lines;

@@ -8,6 +8,7 @@
 #include "core/Routines.h"
 #include "data/MenuItems.h"
 #include "data/WriteGuard.h"
+#include "documents/DocumentWindow.h"
 #include "refdata/UListFNM.h"
 #include "reports/budget/URptDecVir.h"
 #include "reports/budget/URptEtVir.h"
@@ -836,42 +837,49 @@ void TfrmVirement::btnDeleteClick()
     RequireWriteRight();
     if (!HasRows())
         return;
-    RequireTransferSheetsLast();
-    // The lines the transfer gave to lose what they received: each is tested
-    // under the transfer policy before the question, so that only a deletion
-    // that can be made is asked about.
+    // Decided before the question, so that only a deletion that can be made
+    // is asked about: a row a regularisation sheet holds, a sheet no longer
+    // the last of its line, and the lines the transfer gave to, which lose
+    // what they received, each met by the transfer policy. Decided again
+    // with the lines locked once the user answered: another user may have
+    // given a line a later sheet, or paid on one, meanwhile.
     m_creditLeave = TCreditLeave{DecisionTransfer, {}};
-    for (qint64 shortLine; (shortLine = m_store.ShortLine(IdVir, nullptr, m_creditLeave)) > 0;)
-        if (!MayGiveShort(shortLine))
-            RefuseShortLine(shortLine);
+    DeleteWithinCredit(false);
     if (!Confirm(QStringLiteral("Etes-vous sûr de vouloir supprimer ce transfert et tous les engagements y afférents ?")))
         return;
-    // A transfer a regularisation sheet holds is refused by the store, as is
-    // one whose sheet a line gave a later sheet while the question was on
-    // screen; the credit is tested again with the lines locked (another user
-    // may have paid on one of them meanwhile): a line short there whose
-    // question was not asked ends the try with nothing written, and is asked
-    // about before the deletion is tried again.
-    qint64 shortLine = -1;
-    const auto tryDelete = [&] {
-        RunOrRefuse([&] {
-            TWaitCursor wait;
-            TWriteGuard write;
-            shortLine = m_store.Delete(IdVir, m_creditLeave);
-            if (shortLine < 0)
-                write.Commit();
-        });
-    };
-    tryDelete();
-    while (shortLine > 0) {
-        if (!MayGiveShort(shortLine))
-            RefuseShortLine(shortLine);
-        tryDelete();
-    }
+    DeleteWithinCredit(true);
     TWaitCursor wait;
     m_keys->reload();
     m_keys->setCurrentRow(m_keys->rowCount() - 1);
     ShowTransfer();
+}
+
+void TfrmVirement::DeleteWithinCredit(bool commit)
+{
+    for (;;) {
+        qint64 shortLine = -1;
+        const auto tryDelete = [&]() -> TVerdict {
+            shortLine = m_store.Delete(IdVir, m_creditLeave);
+            return std::nullopt;
+        };
+        if (commit) {
+            RunOrRefuse([&] {
+                TWaitCursor wait;
+                TWriteGuard write;
+                tryDelete();
+                if (shortLine < 0)
+                    write.Commit();
+            });
+        } else if (const TVerdict refusal = RefusalAsItStands(tryDelete)) {
+            Refuse(*refusal, nullptr);
+        }
+        if (shortLine < 0)
+            return;
+        // Nothing was written: the line's question is asked, or the deletion
+        // refused, before the next try.
+        if (!MayGiveShort(shortLine))
+            RefuseShortLine(shortLine);
+    }
 }
 
 // ---- printing ---------------------------------------------------------------

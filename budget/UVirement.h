@@ -186,6 +186,12 @@ private:
     // Refuses the save or the deletion for a line short of credit, its row
     // in either grid selected.
     [[noreturn]] void RefuseShortLine(qint64 idFnm);
+    // The deletion of the transfer shown (TTransferStore::Delete) in one
+    // write operation, committed when `commit`, else rolled back at once (a
+    // trial, RefusalAsItStands), tried again after each line it finds short
+    // of credit that the user lets give (MayGiveShort); a store's refusal,
+    // or a short line the user does not let give, abandons the handler.
+    void DeleteWithinCredit(bool commit);
 
     TTransferStore m_store;
     // The short lines the user let give during the save or the deletion running.

@@ -8,7 +8,9 @@
 #include "budget/PolicyDeletion.h"
 #include "budget/UGet_Eng.h"
 #include "common/DocumentFixture.h"
+#include "common/SecondUser.h"
 #include "common/SheetRows.h"
+#include "data/ShownRow.h"
 #include "documents/DocumentBrowsing.h"
 #include "reports/ReportForm.h"
 #include "reports/UPreview.h"
@@ -356,6 +358,36 @@ TEST_F(CancellationTest, DeletionCommitsTheSheetAgainUnderTheCommitmentPolicy)
         });
 }
 
+// The deletion is decided before its questions as it would be made: while
+// another user commits on the line the sheet would commit again, it is told
+// at once and nothing is asked; once that user is done, it is asked and made.
+TEST_F(CancellationTest, ADeletionMeetingAnotherUsersOperationIsToldBeforeItsQuestions)
+{
+    const qint64 cancelled = sheets[1];
+    auto frm = Open();
+    Enter(*frm, cancelled);
+    frm->btnPost->click();
+    const qint64 id = frm->IdEng;
+    ASSERT_EQ(Statut(cancelled), id);
+
+    SecondUser b;
+    b.Hold([&] { LockRow(QStringLiteral("FNM"), QStringLiteral("ID_FNM"), line); });
+    messages->clear();
+    messages->answer(mrYes);
+    frm->btnDelete->click();
+    ASSERT_EQ(messages->texts().size(), 1) << messages->texts().join(" | ").toStdString();
+    EXPECT_TRUE(messages->texts().first().startsWith(
+        QStringLiteral("Ces informations sont en cours de modification par un autre utilisateur")));
+    EXPECT_EQ(Statut(cancelled), id);
+
+    b.CommitHeld();
+    messages->clear();
+    frm->btnDelete->click();
+    EXPECT_EQ(messages->texts(), (QStringList{QStringLiteral("Etes-vous sûr de vouloir supprimer cette fiche ?"),
+                                              QStringLiteral("Confirmez la suppression définitive de cette fiche ?")}));
+    EXPECT_EQ(Statut(cancelled), SheetInForce);
+}
+
 // A cancellation given another sheet puts the one it cancelled back in force
 // as its deletion does, tested for the line's credit once the sheet chosen is
 // out of the line's commitments: a line of 1 000.00 holding 950.00 with
@@ -403,6 +435,35 @@ TEST_F(CancellationTest, ACancellationGivenAnotherSheetPutsTheFirstBackInForce)
             EXPECT_EQ(Statut(sheets[i]), i == k.cancelledAfter ? id : SheetInForce) << i;
     }
     EXPECT_EQ(Committed(line), Money("1050"));
+}
+
+// A cancellation older data stored without a sheet is given one when it is
+// changed: it takes the amount and line of that sheet as the save finds it,
+// not as it was read when chosen (another user added a 60.00 expense to it
+// meanwhile), so that it gives back what the sheet now takes out.
+TEST_F(CancellationTest, ASheetChosenForAStoredCancellationGivesItsAmountAsSaved)
+{
+    const qint64 id = rows::SheetHeader(-1, QStringLiteral("0008"), SheetObject::Economy, SheetOrigin::Cancellation,
+                                        Currency(), -1, QString());
+    TSheet header = *store.Read(id);
+    const TSheet chosen = *store.Read(sheets[2]);   // 140.00
+    header.idOrigine = chosen.id;
+    header.idFnm = chosen.idFnm;
+    header.amount = chosen.amount;
+    Write([&] {
+        store.AddExpenseLine(chosen.id, rows::Expense(ExpenseKind::Invoice, line, supplier, Money("60")), Money("60"));
+    });
+
+    TCancellationSaved saved;
+    Write([&] { saved = store.UpdateCancellation(header, -1, TCreditLeave{}); });
+    EXPECT_TRUE(saved.stored);
+    EXPECT_EQ(Statut(chosen.id), id);
+    EXPECT_EQ(CommittedMoney(QStringLiteral("SELECT MONTANT FROM ENT_ENG WHERE ID_ENG=:ID"), id), Money("200"));
+    EXPECT_EQ(CommittedInt(QStringLiteral("SELECT ID_FNM FROM ENT_ENG WHERE ID_ENG=:ID"), id), line);
+    EXPECT_EQ(CommittedMoney(QStringLiteral("SELECT MONTANT FROM DET_ENG WHERE ID_ENG=:ID"), id), Money("200"));
+    // What the line's balance moved: the sheet's 200.00 taken out, then given back.
+    EXPECT_EQ(BalanceAfterAll(line), Money("1000") - Money("100") - Money("120") - Money("160") - Money("180")
+                                         - Money("200"));
 }
 
 // Deleting a cancellation is refused once an expense it freed has been given

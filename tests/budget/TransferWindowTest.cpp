@@ -3,6 +3,7 @@
 // transfer re-saved unchanged; a later sheet blocking change and delete; a
 // failed save keeping the entry; the keys and the menu item.
 #include "budget/PolicyDeletion.h"
+#include "budget/RegulStore.h"
 #include "budget/TransferFixture.h"
 
 #include "budget/UVirement.h"
@@ -534,6 +535,33 @@ TEST_F(TransferWindow, StoredTransferIsNotCountedAgainstItselfButALaterSheetBloc
     EXPECT_EQ(messages->texts(), QStringList{notLast});
     EXPECT_EQ(TransferRows(id).size(), 3u);
     EXPECT_TRUE(TransferSheet(giving).has_value());
+}
+
+// A transfer a regularisation sheet copied goes only once the copy's line is
+// removed: its deletion is refused before its question, which is asked only
+// about a deletion that can be made.
+TEST_F(TransferWindow, AHeldTransfersDeletionIsRefusedBeforeItsQuestion)
+{
+    const qint64 id = SaveTransfer(Example());
+    qint64 regul = 0;
+    {
+        TRegulStore store;
+        TWriteGuard write;
+        TRegulSheet s;
+        s.date = QDate(2024, 6, 1);
+        regul = store.Insert(s);
+        store.CopySheet(regul, TransferSheet(receiving)->id, SheetOrigin::Transfer);
+        write.Commit();
+    }
+    Open(id);
+    messages->clear();
+    messages->answer(mrYes);
+    frm->btnDelete->click();
+    ASSERT_EQ(messages->texts().size(), 1) << messages->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(messages->texts().first().startsWith(QStringLiteral("Ce transfert figure sur la fiche de "
+                                                                    "régularisation N° ")));
+    EXPECT_EQ(TransferRows(id).size(), 3u);
+    EXPECT_EQ(frm->IdVir, id);
 }
 
 // Whether the transfer's sheets are still the last of their lines is asked
