@@ -275,11 +275,20 @@ TListingRows TCommitmentListing::Read()
     return TListingRows{kSheetColumns + kAddedColumns, Listed(std::move(sheets), lines)};
 }
 
-TFirstRows TCommitmentListing::ReadFirst(int count)
+TFirstRows TCommitmentListing::ReadFirst(int count, Counted counted)
 {
-    // How many sheets each line holds, and the year's count.
+    // How many sheets of those counted each line holds, and the year's count.
     TLines lines(ReadLines());
-    db::Query& c = KeptStatement(m_counts, QStringLiteral("SELECT ID_FNM, COUNT(*) FROM ENT_ENG GROUP BY ID_FNM"));
+    db::Query& c = counted == Counted::Every
+                       ? KeptStatement(m_counts, QStringLiteral("SELECT ID_FNM, COUNT(*) FROM ENT_ENG GROUP BY ID_FNM"))
+                       : KeptStatement(m_cancellableCounts,
+                                       QStringLiteral("SELECT ID_FNM, COUNT(*) FROM ENT_ENG WHERE ID_FNM > 0 AND "
+                                                      "COALESCE(ORIGINE, :USER_ORIGIN) = :USER_ORIGIN AND "
+                                                      "COALESCE(STATUT, :IN_FORCE) = :IN_FORCE GROUP BY ID_FNM"));
+    if (counted == Counted::Cancellable) {
+        c.setParam(QStringLiteral("USER_ORIGIN"), toDb(SheetOrigin::User));
+        c.setParam(QStringLiteral("IN_FORCE"), SheetInForce);
+    }
     c.open();
     std::vector<int> held;
     TFirstRows first;
@@ -294,7 +303,7 @@ TFirstRows TCommitmentListing::ReadFirst(int count)
     lines.Order();
 
     // The lines in the listing's order, the lines of one rank together,
-    // until they hold `count` sheets.
+    // until they hold `count` sheets of those counted.
     std::vector<int> order;
     for (int place = 0; place < lines.count(); ++place)
         if (held[size_t(place)] > 0)
@@ -343,6 +352,13 @@ TFirstRows TCommitmentListing::ReadFirst(int count)
     }
     first.rows = TListingRows{kSheetColumns + kAddedColumns, Listed(std::move(sheets), lines)};
     return first;
+}
+
+bool TCommitmentListing::Cancellable(const std::vector<db::Value>& row)
+{
+    return !db::isNull(row[cFnm]) && db::toInt(row[cFnm]) > 0
+           && (db::isNull(row[cOrigine]) || fromDb<SheetOrigin>(db::toText(row[cOrigine])) == SheetOrigin::User)
+           && (db::isNull(row[cStatut]) || db::toInt(row[cStatut]) == SheetInForce);
 }
 
 TRowFilter TCommitmentListing::RowFilter(const TCommitmentCriteria& f, const QString& chapter)

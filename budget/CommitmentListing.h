@@ -2,7 +2,8 @@
 // The rows of the commitment listing and its criteria: every commitment sheet
 // of the year, whatever its origin, with its budget line and the line's
 // balance before and after it; the criteria of its filter dialog, applied to
-// the fetched rows. Shared by the listing window and its printed listing.
+// the fetched rows. Shared by the listing window, its printed listing and the
+// cancellation's choice of a sheet (TSheetStore::CancellableSheets).
 //
 // The sheets and the budget lines are read as stored, in two statements; the
 // order and the balances are made from them: the old balance of a sheet is
@@ -41,13 +42,21 @@ public:
     // ORIGINE, ID_ORIGINE, CHAP, ART, PAR, OLD_SOLDE, NEW_SOLDE and IMPUT
     // (the budget line's label).
     TListingRows Read();
+    // Which sheets ReadFirst() counts: every sheet, or those a cancellation
+    // may take (Cancellable()).
+    enum class Counted { Every, Cancellable };
     // The first rows of Read(), in the same columns and order: at least
-    // `count` of them (all when the year holds fewer), every sheet of each
-    // budget line they reach (so that each has its balances, and the last
-    // number of its line is among them), and how many rows Read() holds. The
-    // sheets are counted by line, and those of the first lines alone read by
-    // the index on the sheets' lines.
-    TFirstRows ReadFirst(int count);
+    // `count` sheets of those counted among them (all when the year holds
+    // fewer), every sheet of each budget line they reach (so that each has
+    // its balances, and the last number of its line is among them), and how
+    // many sheets of those counted the year holds. The sheets are counted by
+    // line, and those of the first lines alone read by the index on the
+    // sheets' lines.
+    TFirstRows ReadFirst(int count, Counted counted = Counted::Every);
+    // Whether a row of Read() is a sheet a cancellation may take: a user
+    // commitment in force on a budget line (an origin or a status left
+    // empty counts as such).
+    static bool Cancellable(const std::vector<db::Value>& row);
 
     // What the listing window reads of a row of Read().
     struct Row {
@@ -85,5 +94,5 @@ private:
     // The budget lines as stored: ID_FNM, CHAP, ART, PAR.
     std::vector<std::vector<db::Value>> ReadLines();
 
-    std::unique_ptr<db::Query> m_read, m_lines, m_counts, m_firstLines, m_firstUnlined;
+    std::unique_ptr<db::Query> m_read, m_lines, m_counts, m_cancellableCounts, m_firstLines, m_firstUnlined;
 };

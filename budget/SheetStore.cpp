@@ -1,5 +1,6 @@
 #include "budget/SheetStore.h"
 
+#include "budget/CommitmentListing.h"
 #include "core/GlobalState.h"
 #include "core/Refusal.h"
 #include "core/Routines.h"
@@ -476,87 +477,31 @@ qint64 TSheetStore::FindCancellation(const QString& chap, const QString& art, co
 
 namespace {
 
-// What the reads of the cancellable sheets select of a sheet: MOVED is what
-// it moves of its line's balance (every sheet by its absolute amount, a
-// credit when it is not an expense; nothing without a number or an amount),
-// OFFERED whether a cancellation may take it (a user commitment in force).
-const QString kCancellableColumns = QStringLiteral(
-    "E.ID_ENG, E.NO_ENG, E.DATE_ENG, E.ID_FNM, E.NO_VISA, E.DATE_VISA, E.MONTANT, "
-    "IIF(E.MONTANT <> 0 AND E.NO_ENG IS NOT NULL, "
-    "    IIF(COALESCE(E.OBJET, :EXPENSE) = :EXPENSE, -ABS(E.MONTANT), ABS(E.MONTANT)), 0) AS MOVED, "
-    "IIF(COALESCE(E.ORIGINE, :USER_ORIGIN) = :USER_ORIGIN AND COALESCE(E.STATUT, :IN_FORCE) = :IN_FORCE, 1, 0) "
-    "AS OFFERED");
-enum CancellableColumn { ccId, ccNo, ccDate, ccFnm, ccVisa, ccVisaDate, ccAmount, ccMoved, ccOffered, ccCount };
-
-void BindCancellableCodes(db::Query& q)
+// The rows of the commitment listing (TCommitmentListing::Read()) that a
+// cancellation may take, in their order, with their balances.
+QList<TCancellableSheet> CancellableOf(const TListingRows& rows)
 {
-    q.setParam(QStringLiteral("EXPENSE"), toDb(SheetObject::Expense));
-    q.setParam(QStringLiteral("USER_ORIGIN"), toDb(SheetOrigin::User));
-    q.setParam(QStringLiteral("IN_FORCE"), SheetInForce);
-}
-
-// A stored text as the engine compares it: without its trailing blanks.
-QString Compared(const db::Value& v)
-{
-    QString text = db::toText(v);
-    qsizetype n = text.size();
-    while (n > 0 && text.at(n - 1) == QLatin1Char(' '))
-        --n;
-    text.truncate(n);
-    return text;
-}
-
-// A sheet a cancellation may take, and the row of the read that gave it.
-struct TOffered {
-    int row = -1;
-    TCancellableSheet sheet;
-};
-
-// The sheets of a budget line (> 0) that a cancellation may take among the
-// rows of `q` (kCancellableColumns first), in their order, each with its
-// line's balance before it. The rows hold every sheet of their budget lines,
-// each line's in number order: the balance before a sheet is what the line's
-// sheets of smaller numbers moved, summed as they come.
-QList<TOffered> OfferedRows(const db::Query& q)
-{
-    struct LineSum {
-        bool started = false;
-        bool numbered = false;
-        QString number;
-        Currency before;   // moved by the sheets numbered before `number`
-        Currency same;     // moved by the sheets numbered `number`
-    };
-    QHash<qint64, LineSum> lines;
-    QList<TOffered> out;
-    for (int r = 0; r < q.rowCount(); ++r) {
-        const auto at = [&](int column) -> const db::Value& { return q.at(r, column); };
-        if (db::isNull(at(ccFnm)) || db::toInt(at(ccFnm)) <= 0)
+    const auto at = [&rows](const char* name) { return size_t(ColumnIndexOf(rows.names, QLatin1String(name))); };
+    const size_t id = at("ID_ENG"), no = at("NO_ENG"), date = at("DATE_ENG"), fnm = at("ID_FNM"), visa = at("NO_VISA"),
+                 visaDate = at("DATE_VISA"), amount = at("MONTANT"), chap = at("CHAP"), art = at("ART"),
+                 par = at("PAR"), before = at("OLD_SOLDE");
+    QList<TCancellableSheet> out;
+    for (const std::vector<db::Value>& r : rows.rows) {
+        if (!TCommitmentListing::Cancellable(r))
             continue;
-        LineSum& line = lines[db::toInt(at(ccFnm))];
-        const bool numbered = !db::isNull(at(ccNo));
-        const QString number = numbered ? Compared(at(ccNo)) : QString();
-        if (!line.started || numbered != line.numbered || number != line.number) {
-            line.before += line.same;
-            line.same = Currency();
-            line.started = true;
-            line.numbered = numbered;
-            line.number = number;
-        }
-        line.same += db::toCurrency(at(ccMoved));
-        if (db::toInt(at(ccOffered)) == 0)
-            continue;
-        TOffered o;
-        o.row = r;
-        TCancellableSheet& c = o.sheet;
-        c.sheet.id = db::toInt(at(ccId));
-        c.sheet.number = db::toText(at(ccNo)).trimmed();
-        c.sheet.date = db::toDate(at(ccDate));
-        c.sheet.idFnm = db::toInt(at(ccFnm));
-        c.sheet.visaNumber = db::toText(at(ccVisa)).trimmed();
-        c.sheet.visaDate = db::toDate(at(ccVisaDate));
-        c.sheet.amount = db::toCurrency(at(ccAmount));
-        c.oldBalance = line.before;
-        out.append(std::move(o));
+        TCancellableSheet c;
+        c.sheet.id = db::toInt(r[id]);
+        c.sheet.number = db::toText(r[no]).trimmed();
+        c.sheet.date = db::toDate(r[date]);
+        c.sheet.idFnm = db::toInt(r[fnm]);
+        c.sheet.visaNumber = db::toText(r[visa]).trimmed();
+        c.sheet.visaDate = db::toDate(r[visaDate]);
+        c.sheet.amount = db::toCurrency(r[amount]);
+        c.chap = db::toText(r[chap]).trimmed();
+        c.art = db::toText(r[art]).trimmed();
+        c.par = db::toText(r[par]).trimmed();
+        c.oldBalance = db::toCurrency(r[before]);
+        out.append(std::move(c));
     }
     return out;
 }
@@ -565,108 +510,16 @@ QList<TOffered> OfferedRows(const db::Query& q)
 
 QList<TCancellableSheet> TSheetStore::CancellableSheets()
 {
-    // The budget lines, each with its place in the order of their chapter,
-    // article and paragraph (lines of the same codes share it); a sheet whose
-    // line is missing stands with the codes left empty, first, beside a line
-    // without codes.
-    struct Place {
-        qint64 rank = 0;
-        QString chap, art, par;
-    };
-    QMultiHash<qint64, Place> places;
-    qint64 missingRank = 0;
-    {
-        db::Query lines(DM->LURDO, QStringLiteral("SELECT ID_FNM, CHAP, ART, PAR, "
-                                                  "DENSE_RANK() OVER (ORDER BY CHAP, ART, PAR) AS PLACE FROM FNM"));
-        lines.open();
-        for (int r = 0; r < lines.rowCount(); ++r) {
-            const auto at = [&](int column) -> const db::Value& { return lines.at(r, column); };
-            const Place p{db::toInt(at(4)), db::toText(at(1)).trimmed(), db::toText(at(2)).trimmed(),
-                          db::toText(at(3)).trimmed()};
-            places.insert(db::toInt(at(0)), p);
-            if (db::isNull(at(1)) && db::isNull(at(2)) && db::isNull(at(3)))
-                missingRank = p.rank;
-        }
-    }
-
-    // Every sheet once, by number then key: each line's sheets come in number
-    // order for its balances, and the sheets of lines that share a place in
-    // the order of their numbers.
-    db::Query q(DM->LURDO, QStringLiteral("SELECT ") + kCancellableColumns
-                               + QStringLiteral(" FROM ENT_ENG E ORDER BY E.NO_ENG, E.ID_ENG"));
-    BindCancellableCodes(q);
-    q.open();
-    const QList<TOffered> offered = OfferedRows(q);
-
-    struct Placed {
-        qint64 rank;
-        const TOffered* offered;
-        const Place* place;
-    };
-    std::vector<Placed> placed;
-    placed.reserve(size_t(offered.size()));
-    const Place missing{missingRank, {}, {}, {}};
-    for (const TOffered& o : offered) {
-        auto it = places.constFind(o.sheet.sheet.idFnm);
-        if (it == places.constEnd()) {
-            placed.push_back({missingRank, &o, &missing});
-            continue;
-        }
-        // A line stored twice under one key lists its sheets at each place.
-        for (; it != places.constEnd() && it.key() == o.sheet.sheet.idFnm; ++it)
-            placed.push_back({it->rank, &o, &*it});
-    }
-    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.rank < b.rank; });
-    QList<TCancellableSheet> out;
-    out.reserve(qsizetype(placed.size()));
-    for (const Placed& p : placed) {
-        TCancellableSheet c = p.offered->sheet;
-        c.chap = p.place->chap;
-        c.art = p.place->art;
-        c.par = p.place->par;
-        out.append(std::move(c));
-    }
-    return out;
+    return CancellableOf(TCommitmentListing().Read());
 }
 
 QList<TCancellableSheet> TSheetStore::FirstCancellableSheets(int count)
 {
-    // The first budget lines by chapter, article and paragraph that hold a
-    // sheet to take, one more than the sheets wanted (each gives one at
-    // least), and every sheet of theirs, by the index on the sheets' line.
     const int wanted = std::max(0, count);
-    const int lineCount = wanted + 1;
-    db::Query q(DM->LURDO, QStringLiteral("SELECT ") + kCancellableColumns + QStringLiteral(
-        ", F.CHAP, F.ART, F.PAR "
-        "FROM (SELECT FIRST (:LINES) L.ID_FNM, L.CHAP, L.ART, L.PAR FROM FNM L "
-        "      WHERE L.ID_FNM > 0 AND EXISTS (SELECT 1 FROM ENT_ENG C WHERE C.ID_FNM = L.ID_FNM AND "
-        "            COALESCE(C.ORIGINE, :USER_ORIGIN) = :USER_ORIGIN AND COALESCE(C.STATUT, :IN_FORCE) = :IN_FORCE) "
-        "      ORDER BY L.CHAP, L.ART, L.PAR, L.ID_FNM) F "
-        "JOIN ENT_ENG E ON E.ID_FNM = F.ID_FNM "
-        "ORDER BY F.CHAP, F.ART, F.PAR, E.NO_ENG, E.ID_ENG"));
-    q.setParam(QStringLiteral("LINES"), qint64(lineCount));
-    BindCancellableCodes(q);
-    q.open();
-    QList<TCancellableSheet> first;
-    QSet<qint64> lines;
-    for (TOffered& o : OfferedRows(q)) {
-        o.sheet.chap = db::toText(q.at(o.row, ccCount)).trimmed();
-        o.sheet.art = db::toText(q.at(o.row, ccCount + 1)).trimmed();
-        o.sheet.par = db::toText(q.at(o.row, ccCount + 2)).trimmed();
-        lines.insert(o.sheet.sheet.idFnm);
-        first.append(std::move(o.sheet));
-    }
-    // When the lines were cut at that count, a line left out may hold the
-    // codes of the last one taken, and its sheets would come among that
-    // line's: the sheets of those codes wait for the whole list.
-    if (lines.size() >= lineCount) {
-        const TCancellableSheet last = first.last();
-        while (!first.isEmpty() && first.last().chap == last.chap && first.last().art == last.art
-               && first.last().par == last.par)
-            first.removeLast();
-    }
+    QList<TCancellableSheet> first =
+        CancellableOf(TCommitmentListing().ReadFirst(wanted, TCommitmentListing::Counted::Cancellable).rows);
     if (first.size() > wanted)
-        first.erase(first.begin() + wanted, first.end());
+        first.resize(wanted);
     return first;
 }
 

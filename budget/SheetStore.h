@@ -189,14 +189,11 @@ public:
     qint64 FindCancellation(const QString& chap, const QString& art, const QString& par, const QString& number);
     // The user commitments that are not cancelled and have a budget line, by
     // the line's chapter, article and paragraph, then number and key, each
-    // with its line's balance before it: the year's sheets read once, by
-    // number, each line's balance summed as its sheets come.
+    // with its line's balance before it: the rows of the commitment listing
+    // (TCommitmentListing) a cancellation may take.
     QList<TCancellableSheet> CancellableSheets();
     // The first rows of CancellableSheets(), `count` at most (a first screen):
-    // the sheets of the first budget lines that hold any, read by the index on
-    // the sheets' line. A sheet whose budget line is missing from the
-    // nomenclature (which keeps every line that has sheets) comes first in the
-    // whole list only.
+    // those of the listing's first budget lines (TCommitmentListing::ReadFirst).
     QList<TCancellableSheet> FirstCancellableSheets(int count);
     // The first sheet of the line numbered before `number` but dated after `date`.
     std::optional<TSheet> EarlierSheetDatedAfter(qint64 idFnm, const QString& number, const QDate& date);

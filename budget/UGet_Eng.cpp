@@ -90,7 +90,7 @@ void TfrmGet_Eng::ReadSheets()
 {
     TWaitCursor wait;
     // The first screen shows at once; the rest of the list is read when the
-    // user scrolls past it, sorts or searches.
+    // user scrolls past it, goes to its end or searches.
     m_model->setFirstItems(m_store.FirstCancellableSheets(FirstScreenRows(grdEng)),
                            [this] { return m_store.CancellableSheets(); });
     // Every column whole, "Date Visa" the last, in the dialog's width.

@@ -242,6 +242,8 @@ TEST_F(CancellationTest, TheSelectionIsTheRunningSumsListAndItsFirstScreenItsFir
     StoredSheet(db::Value(qint64(30000)), no("0001"), expense, user, money("2"));
     StoredSheet(db::Value(qint64(30000)), no("0003"), expense, user, money("1"));
     EXPECT_EQ(Shown(store.CancellableSheets()), SelectionByRunningSums());
+    // The first screen begins with them as well.
+    EXPECT_EQ(Shown(store.FirstCancellableSheets(3)), Shown(store.CancellableSheets().mid(0, 3)));
 }
 
 // A commitment cancelled: a numbered sheet on its line gives its amount back,
