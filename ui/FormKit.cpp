@@ -376,6 +376,18 @@ void LimitText(QLineEdit* edit, int maxLength)
     });
 }
 
+qsizetype InsertionStart(QStringView before, QStringView after, qsizetype end)
+{
+    const qsizetype tail = after.size() - end;
+    if (end < 0 || tail < 0 || tail > before.size() || after.sliced(end) != before.sliced(before.size() - tail))
+        return end;
+    const qsizetype room = std::min(end, before.size() - tail);
+    qsizetype start = 0;
+    while (start < room && after[start] == before[start])
+        ++start;
+    return start;
+}
+
 void LimitPlainText(QPlainTextEdit* memo, int maxLength)
 {
     // The text as it stood before the change, and whether the memo is cutting
@@ -393,21 +405,11 @@ void LimitPlainText(QPlainTextEdit* memo, int maxLength)
         const QString before = std::exchange(state->before, text);
         if (text.size() <= maxLength)
             return;
-        // What was typed, pasted or dropped ends at the cursor, what follows
-        // it stood there before, and it starts where the text first differs
-        // from what stood before. What goes past the end of the field is taken
-        // off the end of the insertion, so that the text that stood before
+        // What goes past the end of the field is taken off the end of what
+        // was typed, pasted or dropped, so that the text that stood before
         // stays whole. A text the program writes cuts at the end.
         const qsizetype end = memo->textCursor().position();
-        const qsizetype tail = text.size() - end;
-        qsizetype start = end;
-        if (tail <= before.size() && QStringView(text).sliced(end) == QStringView(before).sliced(before.size() - tail)) {
-            const qsizetype room = std::min(end, before.size() - tail);
-            start = 0;
-            while (start < room && text[start] == before[start])
-                ++start;
-        }
-        const qsizetype inserted = end - start;
+        const qsizetype inserted = end - InsertionStart(before, text, end);
         const qsizetype fromInsertion = std::min(text.size() - maxLength, inserted);
         state->cutting = true;
         QTextCursor c(memo->document());
