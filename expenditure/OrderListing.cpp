@@ -1,7 +1,6 @@
 #include "expenditure/OrderListing.h"
 
 #include "data/BudgetQueries.h"
-#include "data/Codes.h"
 #include "data/UDM.h"
 #include "documents/LineShares.h"
 #include "expenditure/OrderStore.h"
