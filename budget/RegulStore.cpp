@@ -8,6 +8,7 @@
 #include "data/UDM.h"
 #include "db/Database.h"
 #include "documents/DocumentNumbers.h"
+#include "documents/LineShares.h"
 #include "refdata/RefDataStore.h"
 
 #include <algorithm>
@@ -268,30 +269,17 @@ QList<TRegulExpense> TRegulStore::OrderExpenses(qint64 idEng)
 
 namespace {
 
-// The orders paying the line with their share of it: the lines of their
-// expenses on the line (salary expenses to pay excepted, whose lines are in
-// their imputation rows), and the imputation rows of their salary expenses on
-// the line. Each expense line also weighs one line on the sheet. `oneOrder`
+// The orders paying the line with their share of it (LineShares.h); each
+// order line of an expense also weighs one line on the sheet. `oneOrder`
 // keeps the order :ID_MDT only.
 QString OfferedOrdersSql(bool oneOrder)
 {
-    const QString order = oneOrder ? QStringLiteral(" AND D.ID_MDT=:ID_MDT") : QString();
-    return QStringLiteral(
-               "SELECT M.ID_MDT, M.NO_MDT, M.DATE_MDT, M.NATURE, SUM(X.MT) AS MONTANT, SUM(X.W) AS WEIGHT "
-               "FROM (SELECT D.ID_MDT, D.MONTANT AS MT, 1 AS W FROM DEPENSE E "
-               "      JOIN DET_MDT D ON D.ID_DETAIL=E.ID_DEPENSE "
-               "      WHERE E.ID_FNM=:ID_FNM AND E.TYPE_DEPENSE<>:SALARY")
-           + order
-           + QStringLiteral(
-               "      UNION ALL "
-               "      SELECT D.ID_MDT, S.MONTANT AS MT, 0 AS W FROM DET_SALAIRE S "
-               "      JOIN DET_MDT D ON D.ID_DETAIL=S.ID_DEPENSE "
-               "      WHERE S.TYPE_DET=:IMPUTATION AND S.ID_DETAIL=:ID_FNM")
-           + order
-           + QStringLiteral(
-               ") X "
-               "JOIN ENT_MDT M ON M.ID_MDT=X.ID_MDT "
-               "GROUP BY M.ID_MDT, M.NO_MDT, M.DATE_MDT, M.NATURE ORDER BY M.NO_MDT, M.ID_MDT");
+    return QStringLiteral("SELECT M.ID_MDT, M.NO_MDT, M.DATE_MDT, M.NATURE, SUM(X.MT) AS MONTANT, SUM(X.W) AS WEIGHT "
+                          "FROM (")
+         + LineSharesSql(oneOrder ? QStringLiteral(" AND D.ID_MDT=:ID_MDT") : QString())
+         + QStringLiteral(") X "
+                          "JOIN ENT_MDT M ON M.ID_MDT=X.ID_MDT "
+                          "GROUP BY M.ID_MDT, M.NO_MDT, M.DATE_MDT, M.NATURE ORDER BY M.NO_MDT, M.ID_MDT");
 }
 
 QList<TRegulOrder> ReadOrders(db::Query& q)
@@ -317,19 +305,15 @@ QList<TRegulOrder> ReadOrders(db::Query& q)
 QList<TRegulOrder> TRegulStore::OfferedOrders(qint64 idFnm)
 {
     db::Query q(DM->LURDO, OfferedOrdersSql(false));
-    q.setParam(QStringLiteral("ID_FNM"), idFnm);
-    q.setParam(QStringLiteral("SALARY"), toDb(ExpenseKind::SalaryToPay));
-    q.setParam(QStringLiteral("IMPUTATION"), toDb(SalaryLineType::Imputation));
+    BindLineShares(q, idFnm);
     return ReadOrders(q);
 }
 
 std::optional<TRegulOrder> TRegulStore::OfferedOrder(qint64 idFnm, qint64 idMdt)
 {
     db::Query q(DM->LURDO, OfferedOrdersSql(true));
-    q.setParam(QStringLiteral("ID_FNM"), idFnm);
-    q.setParam(QStringLiteral("SALARY"), toDb(ExpenseKind::SalaryToPay));
+    BindLineShares(q, idFnm);
     q.setParam(QStringLiteral("ID_MDT"), idMdt);
-    q.setParam(QStringLiteral("IMPUTATION"), toDb(SalaryLineType::Imputation));
     const QList<TRegulOrder> orders = ReadOrders(q);
     if (orders.isEmpty())
         return std::nullopt;

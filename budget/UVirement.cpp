@@ -63,14 +63,14 @@ QLabel* MakeTotal(QWidget* parent, const char* name, const QColor& frame)
 class TTransferAmountValidator : public QValidator {
 public:
     using QValidator::QValidator;
-    State validate(QString& input, int&) const override
+    State validate(QString& input, int& cursor) const override
     {
         m_refusal.clear();
         if (TransferAmountTooLarge(input))
             m_refusal = AmountTooLargeText();
         // More than one character came at once: a paste (a key typed keeps
         // the cell's way, read or emptied when it is left).
-        else if (InsertedLength(input) > 1 && TransferAmountUnreadable(input))
+        else if (cursor - InsertionStart(m_accepted, input, cursor) > 1 && TransferAmountUnreadable(input))
             m_refusal = AmountUnreadableText();
         if (!m_refusal.isEmpty())
             return Invalid;
@@ -80,20 +80,6 @@ public:
     QString Refusal() const { return m_refusal; }
 
 private:
-    // How many characters `input` holds that the text accepted last did not
-    // hold at the same place from its start or from its end.
-    int InsertedLength(const QString& input) const
-    {
-        const qsizetype shorter = std::min(input.size(), m_accepted.size());
-        qsizetype head = 0;
-        while (head < shorter && input[head] == m_accepted[head])
-            ++head;
-        qsizetype tail = 0;
-        while (tail < shorter - head && input[input.size() - 1 - tail] == m_accepted[m_accepted.size() - 1 - tail])
-            ++tail;
-        return int(input.size() - head - tail);
-    }
-
     mutable QString m_accepted;
     mutable QString m_refusal;
 };

@@ -1,8 +1,8 @@
 #include "expenditure/OrderListing.h"
 
 #include "data/BudgetQueries.h"
-#include "data/Codes.h"
 #include "data/UDM.h"
+#include "documents/LineShares.h"
 #include "expenditure/OrderStore.h"
 
 #include <algorithm>
@@ -80,24 +80,10 @@ TLineOrders TOrderListing::OrdersOfLine(qint64 idFnm)
     section.setParam(QStringLiteral("ID_FNM"), idFnm);
     section.open();
     line.salary = !section.isEmpty() && section.asInt(QStringLiteral("SECTION")) == 1;
-    // An order pays the line by the order lines of its invoices, missions and
-    // other expenses charged to the line, and by the line's shares of its
-    // salary expenses (their imputation rows): the payments the financial
-    // situation counts on the line, here summed per order.
-    db::Query q(DM->LURDO,
-                QStringLiteral("SELECT X.ID_MDT, SUM(X.MT) AS MT_IMPUT FROM ("
-                               "  SELECT D.ID_MDT, D.MONTANT AS MT FROM DEPENSE E "
-                               "  JOIN DET_MDT D ON D.ID_DETAIL=E.ID_DEPENSE "
-                               "  WHERE E.ID_FNM=:ID_FNM AND E.TYPE_DEPENSE IN (:INVOICE, :MISSION) "
-                               "  UNION ALL "
-                               "  SELECT D.ID_MDT, S.MONTANT AS MT FROM DET_SALAIRE S "
-                               "  JOIN DET_MDT D ON D.ID_DETAIL=S.ID_DEPENSE "
-                               "  WHERE S.TYPE_DET=:IMPUTATION AND S.ID_DETAIL=:ID_FNM) X "
-                               "GROUP BY X.ID_MDT"));
-    q.setParam(QStringLiteral("ID_FNM"), idFnm);
-    q.setParam(QStringLiteral("INVOICE"), toDbValue(ExpenseKind::Invoice));
-    q.setParam(QStringLiteral("MISSION"), toDbValue(ExpenseKind::Mission));
-    q.setParam(QStringLiteral("IMPUTATION"), toDb(SalaryLineType::Imputation));
+    // What each order puts on the line, as the financial situation counts it.
+    db::Query q(DM->LURDO, QStringLiteral("SELECT X.ID_MDT, SUM(X.MT) AS MT_IMPUT FROM (") + LineSharesSql()
+                               + QStringLiteral(") X GROUP BY X.ID_MDT"));
+    BindLineShares(q, idFnm);
     q.open();
     line.orders.reserve(q.rowCount());
     for (int r = 0; r < q.rowCount(); ++r) {

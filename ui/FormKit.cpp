@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <cmath>
 
 // ---------------------------------------------------------------------------
@@ -375,46 +376,56 @@ void LimitText(QLineEdit* edit, int maxLength)
     });
 }
 
+qsizetype InsertionStart(QStringView before, QStringView after, qsizetype end)
+{
+    const qsizetype tail = after.size() - end;
+    if (end < 0 || tail < 0 || tail > before.size() || after.sliced(end) != before.sliced(before.size() - tail))
+        return end;
+    const qsizetype room = std::min(end, before.size() - tail);
+    qsizetype start = 0;
+    while (start < room && after[start] == before[start])
+        ++start;
+    return start;
+}
+
 void LimitPlainText(QPlainTextEdit* memo, int maxLength)
 {
-    // The last insertion, as the document reports it before the memo's textChanged.
-    struct Insertion {
-        int position = 0;
-        int added = 0;
+    // The text as it stood before the change, and whether the memo is cutting
+    // its own text.
+    struct Memo {
+        QString before;
         bool cutting = false;
     };
-    auto last = std::make_shared<Insertion>();
-    QTextDocument* document = memo->document();
-    QObject::connect(document, &QTextDocument::contentsChange, memo, [last](int position, int removed, int added) {
-        last->position = position;
-        last->added = std::max(0, added - removed) > 0 ? added : 0;
-    });
-    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, document, last, maxLength] {
-        if (last->cutting)
+    auto state = std::make_shared<Memo>();
+    state->before = memo->toPlainText();
+    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, state, maxLength] {
+        if (state->cutting)
             return;
-        const int length = document->characterCount() - 1;
-        if (length <= maxLength)
+        const QString text = memo->toPlainText();
+        const QString before = std::exchange(state->before, text);
+        if (text.size() <= maxLength)
             return;
-        // What goes past the end of the field is taken off the end of the
-        // insertion, so that the text that stood before stays whole.
-        const int excess = length - maxLength;
-        const int added = last->added;
-        const int fromInsertion = std::min(excess, added);
-        last->cutting = true;
-        QTextCursor c(document);
+        // What goes past the end of the field is taken off the end of what
+        // was typed, pasted or dropped, so that the text that stood before
+        // stays whole. A text the program writes cuts at the end.
+        const qsizetype end = memo->textCursor().position();
+        const qsizetype inserted = end - InsertionStart(before, text, end);
+        const qsizetype fromInsertion = std::min(text.size() - maxLength, inserted);
+        state->cutting = true;
+        QTextCursor c(memo->document());
         if (fromInsertion > 0) {
-            const int end = last->position + added;
-            c.setPosition(end - fromInsertion);
-            c.setPosition(end, QTextCursor::KeepAnchor);
+            c.setPosition(int(end - fromInsertion));
+            c.setPosition(int(end), QTextCursor::KeepAnchor);
             c.removeSelectedText();
         }
-        if (document->characterCount() - 1 > maxLength) {
+        if (memo->document()->characterCount() - 1 > maxLength) {
             c.setPosition(maxLength);
             c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
             c.removeSelectedText();
         }
-        last->cutting = false;
-        if (added > fromInsertion)
+        state->before = memo->toPlainText();
+        state->cutting = false;
+        if (inserted > fromInsertion)
             TellTextCut(memo, maxLength);
     });
 }

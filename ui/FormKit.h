@@ -122,6 +122,11 @@ void LimitText(QLineEdit* edit, int maxLength);
 void LimitPlainText(QPlainTextEdit* memo, int maxLength);
 // "Ce champ ne peut contenir que <maxLength> caractères : la suite du texte a été coupée."
 QString TextCutText(int maxLength);
+// Where what an edit typed, pasted or dropped into `before` starts in
+// `after`, the edit's text ending at `end` (the cursor after it) and what
+// follows the cursor having stood there before; `end` when it did not (no
+// one insertion: a text the program wrote).
+qsizetype InsertionStart(QStringView before, QStringView after, qsizetype end);
 // The text cut to its first `maxLength` characters.
 QString CutText(const QString& text, int maxLength);
 

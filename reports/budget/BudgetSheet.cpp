@@ -60,10 +60,7 @@ TBudgetSheetForm::TBudgetSheetForm(const QString& reportName, const QString& tit
     Param(QStringLiteral("IdOrigine"), IdOrigine);
     Param(QStringLiteral("IdFnm"), IdFnm);
 
-    rpt::Band* band = sheetdoc::BuildSheetPage(report(), presentation,
-                                               presentation == Presentation::WhitePaper
-                                                   ? sheetdoc::SheetMargins
-                                                   : sheetdoc::BudgetStationeryMargins);
+    rpt::Band* band = sheetdoc::BuildSheetPage(report(), presentation, sheetdoc::SheetPage::Budget);
     // The table's one row: the observation, which wraps, and the amount.
     sheetdoc::AddRowLabel(band, presentation, QStringLiteral("lObs1"),
                           QRect(8, sheetdoc::TableFirstTop, 546, 300), Qt::AlignLeft, true);

@@ -128,10 +128,7 @@ TChapterSheetForm::TChapterSheetForm(const QString& reportName, Presentation pre
     Param(QStringLiteral("Intitule"), Intitule);
 
     const bool white = presentation == Presentation::WhitePaper;
-    rpt::Band* band = sheetdoc::BuildSheetPage(report(), presentation,
-                                               presentation == Presentation::WhitePaper
-                                                   ? sheetdoc::SheetMargins
-                                                   : sheetdoc::BudgetStationeryMargins);
+    rpt::Band* band = sheetdoc::BuildSheetPage(report(), presentation, sheetdoc::SheetPage::Budget);
     sheetdoc::AddRowLabel(band, presentation, QStringLiteral("lObs1"), QRect(8, sheetdoc::TableFirstTop, 546, 40),
                           Qt::AlignLeft, true);
     const int count = white ? chaptersheet::WhitePaperLines : chaptersheet::PrePrintedLines;

@@ -362,13 +362,25 @@ RowPlacement PlaceRows(Presentation presentation, bool depense, int rows, int st
     return rows <= 23 ? RowPlacement{FirstRowTop, 33, 10} : RowPlacement{FirstRowTop, 29, 9};
 }
 
+rpt::Margins PageMargins(SheetPage page, Presentation presentation)
+{
+    const bool white = presentation == Presentation::WhitePaper;
+    switch (page) {
+    case SheetPage::Commitment: return white ? rpt::Margins{5, 5, 7, 18} : rpt::Margins{10, 5, 2, 0};
+    case SheetPage::Regularisation: return rpt::Margins{10, 5, 2, 0};
+    case SheetPage::Budget: return white ? rpt::Margins{10, 5, 2, 0} : rpt::Margins{10, 5, 10, 3};
+    }
+    return rpt::Margins{10, 5, 2, 0};
+}
+
 QRect At(const rpt::Report& report, Presentation presentation, const QRect& whitePaper)
 {
     if (presentation == Presentation::WhitePaper)
         return whitePaper;
     const rpt::Margins& margins = report.page().margins;
-    QRect placed = whitePaper.translated(qRound(rpt::MmToPx(WhiteCommitmentMargins.left - margins.left)),
-                                         qRound(rpt::MmToPx(WhiteCommitmentMargins.top - margins.top)));
+    const rpt::Margins origin = PageMargins(SheetPage::Commitment, Presentation::WhitePaper);
+    QRect placed = whitePaper.translated(qRound(rpt::MmToPx(origin.left - margins.left)),
+                                         qRound(rpt::MmToPx(origin.top - margins.top)));
     if (placed.left() < 0)
         placed.setLeft(0);
     return placed;
@@ -443,9 +455,10 @@ QString TCommitmentSheetForm::NaturePrefix() const
                                                                             : QStringLiteral("lFact");
 }
 
-rpt::Band* sheetdoc::BuildSheetPage(rpt::Report& r, Presentation presentation, const rpt::Margins& margins)
+rpt::Band* sheetdoc::BuildSheetPage(rpt::Report& r, Presentation presentation, SheetPage page)
 {
     const bool white = presentation == Presentation::WhitePaper;
+    const rpt::Margins margins = PageMargins(page, presentation);
     r.setPage(rpt::PageSetup::Standard(rpt::Paper::A3, QPageLayout::Landscape, margins));
     r.setFont(QFont(QStringLiteral("Arial"), 10));
     const int room = int(rpt::MmToPx(r.page().length - margins.top - margins.bottom));
@@ -593,11 +606,10 @@ rpt::Band* sheetdoc::BuildSheetPage(rpt::Report& r, Presentation presentation, c
 void TCommitmentSheetForm::BuildDesign()
 {
     const bool white = m_presentation == Presentation::WhitePaper;
-    // The commitment sheet on white paper keeps margins of its own.
-    const bool whiteCommitment = white && m_series == sheetdoc::Series::Commitments;
     rpt::Band* band = sheetdoc::BuildSheetPage(report(), m_presentation,
-                                               whiteCommitment ? sheetdoc::WhiteCommitmentMargins
-                                                               : sheetdoc::SheetMargins);
+                                               m_series == sheetdoc::Series::Commitments
+                                                   ? sheetdoc::SheetPage::Commitment
+                                                   : sheetdoc::SheetPage::Regularisation);
     if (m_series == sheetdoc::Series::RegulOrders) {
         // On both papers, and so in the layout editor for the stationery.
         for (const char* name : {"lCapChap", "dbChap", "lTiretChap", "dblChap", "lCapArt", "dbArt", "lTiretArt",

@@ -126,21 +126,19 @@ struct RowPlacement {
 // `rows` is the number of rows printed; `storedTop` the pre-printed form's top of lFact1.
 RowPlacement PlaceRows(Presentation presentation, bool depense, int rows, int storedTop);
 
-// The margins of the sheets' A3 pages (top, bottom, left, right, mm): the
-// commitment sheet on white paper; the other white sheets and the stationery
-// of the commitment and regularisation sheets; the stationery of the budget
-// and chapter sheets.
-inline constexpr rpt::Margins WhiteCommitmentMargins{5, 5, 7, 18};
-inline constexpr rpt::Margins SheetMargins{10, 5, 2, 0};
-inline constexpr rpt::Margins BudgetStationeryMargins{10, 5, 10, 3};
+// The documents printed on the sheets' page: the commitment sheet, the
+// regularisation sheets, the budget and transfer sheets by article and the
+// chapter's recapitulative sheet.
+enum class SheetPage { Commitment, Regularisation, Budget };
+// The margins of each one's page (top, bottom, left, right, mm), on each paper.
+rpt::Margins PageMargins(SheetPage page, Presentation presentation);
 
-// The page the sheets of a budget line share (the commitment sheet, the
-// budget and transfer sheets by article, the chapter's recapitulative sheet),
-// A3 landscape within `margins`, in one page-high detail band: on white paper
-// the frames, the fixed texts and the value labels; on stationery the value
+// The page the sheets of a budget line share, A3 landscape within the
+// document's margins, in one page-high detail band: on white paper the
+// frames, the fixed texts and the value labels; on stationery the value
 // labels only. The rows of the left-hand table are each document's own
 // (AddRowLabel).
-rpt::Band* BuildSheetPage(rpt::Report& report, Presentation presentation, const rpt::Margins& margins);
+rpt::Band* BuildSheetPage(rpt::Report& report, Presentation presentation, SheetPage page);
 // The top of the left-hand table's first row, and where its rows end on
 // white paper (above the total's frame).
 inline constexpr int TableFirstTop = 120;

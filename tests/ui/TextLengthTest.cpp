@@ -65,6 +65,8 @@ TEST(TextLength, AFieldTakesNoMoreThanItsColumnAndSaysWhatItCut)
         {"a paste that fits", "abc", 3, "0123456", "abc0123456", false},
         {"a paste cut at the end", "abc", 3, "0123456789", "abc0123456", true},
         {"a paste cut in the middle keeps the end", "abcd", 2, "0123456789", "ab012345cd", true},
+        {"a paste cut at the start keeps the text after it", "abcdef", 0, "0123456789", "0123abcdef", true},
+        {"a paste at the start of a full field", "0123456789", 0, "abc", "0123456789", false},
         {"a key typed into a full field", "0123456789", 5, nullptr, "0123456789", false},
         {"a key typed with room", "012345678", 4, nullptr, "0123x45678", false},
     };
