@@ -156,7 +156,9 @@ QString ReadSettings()
     ApplyParamSettings(ReadParamSettings(IniPath, &unreadable));
 
     ServerAddress = IniReadString(IniPath, kParam, QStringLiteral("IP_ADR"));
-    DbWorkDir = IniReadString(IniPath, kParam, QStringLiteral("DB_WORKDIR"));
+    // The folder is joined to a year's file name: one written without its
+    // separator still names the folder, never a file beside it.
+    DbWorkDir = TfrmConnect::WithTrailingSeparator(IniReadString(IniPath, kParam, QStringLiteral("DB_WORKDIR")));
     DbPath = IniReadString(IniPath, kParam, QStringLiteral("DB_PATH"));
     const QString currentYear = QString::number(QDate::currentDate().year());
     FiscalYear = IniReadString(IniPath, kParam, QStringLiteral("EXER"), currentYear);

@@ -183,6 +183,12 @@ TEST(Startup, SettingsFileIsReadWithItsDefaultsAndDerivedValues)
              EXPECT_EQ(ServerAddress, QStringLiteral("192.0.2.77"));
              EXPECT_TRUE(DbWorkDir.isEmpty());
          }},
+        {"a folder written without its separator still holds the year",
+         "[PARAM]\nDB_WORKDIR=/w\nEXER=2019\n",
+         [] {
+             EXPECT_EQ(DbWorkDir, QStringLiteral("/w/"));
+             EXPECT_EQ(DbPath, QStringLiteral("/w/KIV_DB_2019.FDB"));
+         }},
         {"a new installation names the folder it uses: the current one",
          "[PARAM]\nEXER=2019\n",
          [] {
